@@ -1,0 +1,86 @@
+#include "command/Interpreter.h"
+
+#include <cstring>
+#include <vector>
+
+#include "command/Keywords.h"
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+struct Segment {
+    int nameBegin, nameEnd;  // before the "("
+    int argsBegin, argsEnd;  // between the "(" and the ")"
+};
+
+// Finds the next occurrence of `ch` at or after `from`, remembering the last
+// answer so that every search of the whole chain together reads each
+// character once.
+class NextFinder {
+public:
+    NextFinder(const char* text, int length, char ch) : text_(text), length_(length), ch_(ch) {}
+    int find(int from) {
+        if (cached_ >= from) return cached_;
+        if (cached_ == NOT_FOUND) return NOT_FOUND;
+        const void* hit = std::memchr(text_ + from, ch_, static_cast<size_t>(length_ - from));
+        cached_ = hit == nullptr ? NOT_FOUND : static_cast<int>(static_cast<const char*>(hit) - text_);
+        return cached_;
+    }
+    static constexpr int NOT_FOUND = -2;
+
+private:
+    const char* text_;
+    int length_;
+    char ch_;
+    int cached_ = -1;
+};
+
+int runOne(QOLT_DATA& data, const char* text, const Segment& s) {
+    int b = s.nameBegin, e = s.nameEnd;
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    CString name(text + b, e - b);
+    name.MakeUpper();
+    CString args(text + s.argsBegin, s.argsEnd - s.argsBegin);
+    return dispatchKeyword(data, name, args);
+}
+}  // namespace
+
+namespace CDevBas {
+
+int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& /*values*/, CStringArray& /*strings*/) {
+    // The chain is cut into commands first and then run from the last to
+    // the first, in a loop: a chain of a million commands needs no deeper
+    // stack than one command, and cutting it reads every character once.
+    const char* text = command.GetString();
+    const int length = command.GetLength();
+    NextFinder open(text, length, '(');
+    NextFinder close(text, length, ')');
+    std::vector<Segment> segments;
+    int start = 0;
+    while (start < length || segments.empty()) {
+        const int o = start < length ? open.find(start) : NextFinder::NOT_FOUND;
+        const int c = start < length ? close.find(start) : NextFinder::NOT_FOUND;
+        if (o < 0 || c < 0) break;  // -4 for this piece; a dropped one if it is a rest
+        Segment s{start, o, o + 1, c};
+        if (c < o) s.argsBegin = s.argsEnd = c;  // NAME holds ")" and matches nothing; ARGS is taken as empty
+        segments.push_back(s);
+        start = c + 1;
+    }
+    if (segments.empty()) return RESULT_NO_PARENTHESES;
+    for (size_t i = segments.size() - 1; i > 0; --i) runOne(data, text, segments[i]);
+    return runOne(data, text, segments[0]);
+}
+
+}  // namespace CDevBas
+
+namespace qolt_device {
+
+int SvrDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& strings) {
+    if (values.GetSize() < 1) return 0;
+    const int code = CDevBas::mfDevIOCtrl(data, command, values, strings);
+    values[0] = code < 0 ? -static_cast<double>(code) : 0.0;
+    return 0;
+}
+
+}  // namespace qolt_device

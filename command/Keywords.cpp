@@ -1,0 +1,82 @@
+#include "command/Keywords.h"
+
+#include <strings.h>
+
+#include "command/DataCommands.h"
+#include "command/Interpreter.h"
+
+const CString DEV_STR_QOLTWRITE = "QOLT_WRITE";
+const CString DEV_STR_READ = "READ";
+const CString DEV_STR_WRITE = "WRITE";
+const CString DEV_STR_SENDANDRECV = "SENDANDRECV";
+const CString DEV_STR_CHECKCRC = "CHECKCRC";
+const CString DEV_STR_CHECKCRC1 = "CHECKCRC1";
+const CString DEV_STR_HSTR2FLOAT = "HSTR2FLOAT";
+const CString DEV_STR_SETPARAM = "SETPARAM";
+const CString DEV_STR_UTF8TOASCII = "UTF8TOASCII";
+const CString DEV_STR_UTF8TOUNICODE = "UTF8TOUNICODE";
+const CString DEV_STR_ASCIITOUTF8 = "ASCIITOUTF8";
+const CString DEV_STR_UNICODETOUTF8 = "UNICODETOUTF8";
+const CString DEV_STR_FORMATUTF8 = "FORMATUTF8";
+const CString DEV_STR_HEXSTRTOSTR = "HEXSTRTOSTR";
+const CString DEV_STR_RECVDATABYLENGTH = "RecvDataByLength";
+const CString DEV_STR_RECVDATABYSTOPCHAR = "RecvDataByStopChar";
+const CString DEV_STR_RECVDATABYTIME = "RecvDataByTime";
+const CString DEV_STR_RECVDATABYLENORSTOP = "RecvDataByStopCharOrLength";
+const CString DEV_STR_RECVDATABYSAS = "RecvDataByStartCharAndStopChar";
+const CString DEV_STR_RECVDATABYSAS_EX = "RecvDataByStartStrAndStopStr";
+const CString DEV_STR_SENDDATA = "SendData";
+const CString DEV_STR_CHECKSUM = "CheckSum";
+const CString DEV_STR_CLEARRECVBUFF = "ClearRecvBuff";
+const CString DEV_STR_CHEAKXOR = "CheckXor";
+const CString DEV_STR_CRC8 = "CRC8";
+const CString DEV_STR_CRC16 = "CRC16";
+const CString DEV_STR_CRC32 = "CRC32";
+
+const CString IOCTRL_STR_CRCCHECKTYPE[3] = {DEV_STR_CRC8, DEV_STR_CRC16, DEV_STR_CRC32};
+
+// A null handler marks a keyword whose command is not built yet: it is
+// recognised but answers like an unknown keyword.
+const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
+    {&DEV_STR_QOLTWRITE, nullptr},            // CDevBas::mf_QoltWrite
+    {&DEV_STR_READ, nullptr},                 // CDevBas::mf_Read
+    {&DEV_STR_WRITE, nullptr},                // CDevBas::mfDevIOWriteOrder
+    {&DEV_STR_SENDANDRECV, nullptr},          // CDevBas::mf_SendAndRecv
+    {&DEV_STR_CHECKCRC, nullptr},             // CDevBas::mf_CheckCrc
+    {&DEV_STR_CHECKCRC1, nullptr},            // CDevBas::mfCheckCRC1
+    {&DEV_STR_HSTR2FLOAT, nullptr},           // CDevBas::mf_Hstr2Float
+    {&DEV_STR_SETPARAM, nullptr},             // CDevBas::mf_SetParam
+    {&DEV_STR_UTF8TOASCII, nullptr},          // CDevBas::mf_Utf8ToAscii
+    {&DEV_STR_UTF8TOUNICODE, nullptr},        // CDevBas::mf_Utf8ToUnicode
+    {&DEV_STR_ASCIITOUTF8, nullptr},          // CDevBas::mf_AsciiToUtf8
+    {&DEV_STR_UNICODETOUTF8, nullptr},        // CDevBas::mf_UnicodeToUtf8
+    {&DEV_STR_FORMATUTF8, nullptr},           // CDevBas::mf_FormatUtf8
+    {&DEV_STR_HEXSTRTOSTR, nullptr},          // CDevBas::HexstrToStr
+    {&DEV_STR_RECVDATABYLENGTH, nullptr},     // CDevBas::mf_RecvDataByLength
+    {&DEV_STR_RECVDATABYSTOPCHAR, nullptr},   // CDevBas::mf_RecvDataByStopChar
+    {&DEV_STR_RECVDATABYTIME, nullptr},       // CDevBas::mf_RecvDataByTime
+    {&DEV_STR_RECVDATABYLENORSTOP, nullptr},  // CDevBas::mf_RecvDataByStopCharOrLength
+    {&DEV_STR_RECVDATABYSAS, nullptr},        // CDevBas::mf_RecvDataByStartCharAndStopChar
+    {&DEV_STR_RECVDATABYSAS_EX, nullptr},     // CDevBas::mf_RecvDataByStartStrAndStopStr
+    {&DEV_STR_SENDDATA, nullptr},             // CDevBas::mf_SendData
+    {&DEV_STR_CHECKSUM, nullptr},             // CDevBas::mf_CheckSum
+    {&DEV_STR_CLEARRECVBUFF, nullptr},        // CDevBas::mf_ClearRecvBuff
+    {&DEV_STR_CHEAKXOR, nullptr},             // CDevBas::mf_CheckXor
+};
+
+namespace {
+bool sameKeyword(const CString& name, const CString& keyword) {
+    return strcasecmp(name.GetString(), keyword.GetString()) == 0;
+}
+}  // namespace
+
+int dispatchKeyword(QOLT_DATA& data, const CString& name, CString& args) {
+    for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) {
+        if (sameKeyword(name, *entry.keyword)) {
+            return entry.handler != nullptr ? entry.handler(data, args) : RESULT_UNKNOWN_KEYWORD;
+        }
+    }
+    // CRC8/CRC16/CRC32 with CDevBas::mfCrcCheck, then the catalogue names
+    // (IOCTRL_STR_STDCRC) with CDevBas::mfCrcCheckForStd.
+    return RESULT_UNKNOWN_KEYWORD;
+}

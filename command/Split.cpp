@@ -1,0 +1,70 @@
+#include "command/Split.h"
+
+#include <cstring>
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// First occurrence of sep[0..sepLength) within [begin, end), or nullptr.
+const char* findIn(const char* begin, const char* end, const char* sep, size_t sepLength) {
+    if (static_cast<size_t>(end - begin) < sepLength) return nullptr;
+    const char* last = end - sepLength;
+    for (const char* p = begin; p <= last;) {
+        const void* hit = std::memchr(p, sep[0], static_cast<size_t>(last - p) + 1);
+        if (hit == nullptr) return nullptr;
+        p = static_cast<const char*>(hit);
+        if (std::memcmp(p, sep, sepLength) == 0) return p;
+        ++p;
+    }
+    return nullptr;
+}
+}  // namespace
+
+namespace CDevServer {
+
+std::vector<CString> SplitCString(CString& text, CString& separator) {
+    std::vector<CString> items;
+    const size_t sepLength = static_cast<size_t>(separator.GetLength());
+    if (sepLength == 0) {
+        // An empty separator cuts nothing: the whole text is the one item.
+        items.push_back(text);
+        return items;
+    }
+    // Walk a window [begin, end) over the text instead of copying the rest
+    // after every cut, so that many items cost linear time.
+    const char* sep = separator.GetString();
+    const char* begin = text.GetString();
+    const char* end = begin + text.GetLength();
+    const char* hit = findIn(begin, end, sep, sepLength);
+    if (hit == nullptr) {
+        items.push_back(text);
+        return items;
+    }
+    while (hit != nullptr) {
+        items.emplace_back(begin, static_cast<int>(hit - begin));
+        begin = hit + sepLength;
+        while (begin < end && isBlank(*begin)) ++begin;
+        while (end > begin && isBlank(end[-1])) --end;
+        hit = findIn(begin, end, sep, sepLength);
+    }
+    CString last(begin, static_cast<int>(end - begin));
+    items.push_back(last);
+    text = std::move(last);
+    return items;
+}
+
+int SvrGetCmdStr(CString& text, CString& separator, CString& left, CString& right) {
+    const int position = text.Find(separator.GetString());
+    if (position < 0 || separator.IsEmpty()) return 0;
+    CString leftPart = text.Left(position);
+    CString rightPart = text.Mid(position + separator.GetLength());
+    left = std::move(leftPart);
+    right = std::move(rightPart);
+    left.TrimLeft();
+    left.TrimRight();
+    right.TrimLeft();
+    right.TrimRight();
+    return 1;
+}
+
+}  // namespace CDevServer

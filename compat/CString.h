@@ -1,0 +1,85 @@
+// Byte-oriented text with value semantics. A character is one byte; lengths
+// count bytes, and the text may carry GB18030 or UTF-8 sequences that this
+// type never interprets.
+#pragma once
+
+#include <cstdarg>
+#include <cstring>
+
+class CString {
+public:
+    CString() noexcept;
+    CString(const char* text);  // NOLINT(google-explicit-constructor): MFC-style implicit conversion
+    CString(const char* bytes, int length);
+    CString(const CString& other);
+    CString(CString&& other) noexcept;
+    ~CString();
+
+    CString& operator=(const CString& other);
+    CString& operator=(CString&& other) noexcept;
+    CString& operator=(const char* text);
+
+    CString& operator+=(const CString& other);
+    CString& operator+=(char ch);
+    CString& operator+=(const char* text);
+
+    int GetLength() const noexcept { return header()->length; }
+    bool IsEmpty() const noexcept { return GetLength() == 0; }
+
+    // Pointer to the zero-terminated characters.
+    char* GetBuffer(int minLength);
+    const char* GetString() const noexcept { return m_pchData; }
+    char operator[](int index) const noexcept { return m_pchData[index]; }
+
+    // Makes the text `length` bytes long (kept bytes stay, new bytes are
+    // zero) and returns a writable buffer of at least length + 1 bytes.
+    char* GetBufferSetLength(int length);
+    // -1: the length becomes the position of the first zero byte.
+    void ReleaseBuffer(int newLength = -1);
+
+    int Find(const char* text) const noexcept;
+    int Find(char ch) const noexcept;
+
+    // Counts outside the text are clipped to it.
+    CString Mid(int start, int count) const;
+    CString Mid(int start) const;
+    CString Left(int count) const;
+    CString Right(int count) const;
+
+    void TrimLeft() noexcept;
+    void TrimRight() noexcept;
+    void MakeUpper() noexcept;
+
+    // printf-style formatting, always in the C locale so that a host process
+    // with a decimal comma still gets "12.500000".
+    void Format(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    void FormatV(const char* format, va_list args);
+
+    // Layout of a text's storage: this header, then the characters.
+    struct Header {
+        int length;
+        int capacity;  // bytes available for characters, terminator excluded
+    };
+
+private:
+    Header* header() const noexcept { return reinterpret_cast<Header*>(m_pchData) - 1; }
+    bool isShared() const noexcept;
+    void assign(const char* bytes, int length);
+    void reserveKeep(int capacity);
+    void release() noexcept;
+
+    char* m_pchData;  // the only member: points at the characters
+};
+
+// The shared empty text: every empty CString points here.
+extern char* const _afxPchNil;
+
+inline bool operator==(const CString& a, const char* b) noexcept { return std::strcmp(a.GetString(), b) == 0; }
+inline bool operator==(const CString& a, const CString& b) noexcept {
+    return a.GetLength() == b.GetLength() && std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b) noexcept { return !(a == b); }

@@ -1,0 +1,265 @@
+#include "frame/DevCtrl.h"
+
+#include <new>
+
+#include "ICommunication.h"
+#include "IDevHost.h"
+#include "command/DataCommands.h"
+#include "command/Interpreter.h"
+#include "frame/DeviceConfig.h"
+#include "frame/Numeric.h"
+#include "frame/OwnerArchive.h"
+#include "serial/RecvModel.h"
+
+namespace {
+// What an operation returns when it could not finish for lack of memory:
+// no exception ever leaves the plug-in.
+constexpr int BOUNDARY_FAILURE = static_cast<int>(0x80000000u);
+
+// Result of a command string without parentheses, as a positive magnitude.
+constexpr int EMPTY_COMMAND_RESULT = 4;
+
+int clampChannelCount(const int* channelRefs, int count) {
+    if (channelRefs == nullptr || count < 0) return 0;
+    return count > MAX_CHANNEL_FLAGS ? MAX_CHANNEL_FLAGS : count;
+}
+
+template <class Op>
+int guarded(Op op) noexcept {
+    try {
+        return op();
+    } catch (...) {
+        return BOUNDARY_FAILURE;
+    }
+}
+}  // namespace
+
+CDevCtrl::CDevCtrl(const char* deviceName, IDevHost* host) : m_pHost(host) {
+    m_data.strDevName = deviceName;
+    m_data.strReserved = "";
+    m_data.pHost = host;
+    m_data.pfnSetParamValue = &CDevCtrl::SetParamValue_Fun;
+    m_data.pfnGetParamValue = &CDevCtrl::GetParamValue_Fun;
+    m_data.pfnGetParamType = &CDevCtrl::GetParamType_Fun;
+}
+
+CDevCtrl::~CDevCtrl() {
+    // A host that destroys the device without CleanupDevice must not leak
+    // the archive and the configuration record.
+    releaseConfiguration();
+}
+
+void CDevCtrl::releaseConfiguration() noexcept {
+    if (m_data.pConfig != nullptr) {
+        delete m_data.pConfig;
+        m_data.pConfig = nullptr;
+    }
+    if (m_data.pArchive != nullptr) {
+        delete m_data.pArchive;
+        m_data.pArchive = nullptr;
+    }
+}
+
+int CDevCtrl::InitDevice(const unsigned char* data, int length) {
+    if (data == nullptr || length < 0) length = 0;  // a faulty host's blob reads as empty
+    try {
+        delete m_data.pArchive;
+        m_data.pArchive = nullptr;
+        m_data.pArchive = new COwnerArchive(COwnerArchive::ARCHIVE_STORE);
+        m_data.pArchive->SvrWrite(data, length);
+        m_data.pArchive->setPosition(0);
+        m_data.pArchive->SvrChangeMode(COwnerArchive::ARCHIVE_LOAD);
+    } catch (...) {
+        delete m_data.pArchive;
+        m_data.pArchive = nullptr;
+    }
+    try {
+        if (m_data.pConfig != nullptr) return 0;  // a later InitDevice keeps the settings in force
+        m_data.pConfig = new DeviceConfig;
+        CArray<int, int>& settings = m_data.pConfig->settings;
+        settings.SetSize(SETTING_COUNT);
+        for (int i = 0; i < SETTING_COUNT; ++i) settings[i] = DEFAULT_SETTINGS[i];
+
+        COwnerArchive* archive = m_data.pArchive;
+        if (archive == nullptr || archive->buffer().GetSize() == 0) return 0;
+
+        const int position = archive->position();
+        archive->setPosition(0);
+        unsigned short first = 0;
+        archive->_mfRead(first);
+        archive->setPosition(position);
+
+        if (first < COwnerArchive::VERSION_MARKER) {
+            for (int i = 0; i < SETTING_COUNT; ++i) archive->_mfRead(settings[i]);
+        } else if (first == COwnerArchive::VERSION_MARKER) {
+            int count = 0;
+            archive->_mfRead(count);
+            if (count <= 0) return 0;
+            // A count larger than the blob can hold would only read zeros or
+            // nothing: store no more values than the buffer can fill.
+            const int fillable = (archive->buffer().GetSize() - archive->position()) / 4;
+            if (count > fillable) count = fillable;
+            if (count > SETTING_COUNT) settings.SetSize(count);
+            for (int i = 0; i < count; ++i) archive->_mfRead(settings[i]);
+        }
+    } catch (...) {
+        // Out of memory while building the record: the defaults must still
+        // stand before the device is polled.
+        if (m_data.pConfig == nullptr) return 0;
+    }
+    return 0;
+}
+
+int CDevCtrl::CleanupDevice() {
+    releaseConfiguration();
+    return 0;
+}
+
+void CDevCtrl::_InitValueArray(int n) {
+    if (m_nChannelCount != 0 && m_nChannelCount == n) return;
+    if (n <= 0) {
+        if (m_nChannelCount > 0) return;  // known channels are never dropped
+        n = 0;
+    }
+    m_nChannelCount = n;
+    m_arrValue.SetSize(n + 1);
+    m_arrString.SetSize(n + 1);
+    m_arrChannelState.SetSize(n + 1);
+}
+
+int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
+    return guarded([&] {
+        count = clampChannelCount(channelRefs, count);
+        if (m_data.pComm != nullptr) m_data.pComm->SetCurrentDevice(m_data.strDevName.GetString());
+        _InitValueArray(count);
+        if (m_pHost == nullptr) return -3;
+
+        // The receive step always writes channels 1 and 2, so their slots
+        // exist even for a host that declared fewer channels.
+        if (m_arrChannelState.GetSize() < RECEIVE_CHANNELS + 1) {
+            m_arrValue.SetSize(RECEIVE_CHANNELS + 1);
+            m_arrString.SetSize(RECEIVE_CHANNELS + 1);
+            m_arrChannelState.SetSize(RECEIVE_CHANNELS + 1);
+        }
+        int* states = m_arrChannelState.GetData();
+        states[0] = 1;
+        for (int k = 1; k <= count; ++k) states[k] = channelRefs[k - 1];
+
+        const int protocol = readSetting(m_data, SETTING_PROTOCOL);
+        if (states[1] == CHANNEL_WANTED || states[2] == CHANNEL_WANTED) {
+            CString text;
+            CDevBas::mfRecvModel(m_data, text);
+            if (text.IsEmpty()) {
+                states[1] = states[2] = CHANNEL_NOTHING_NEW;
+            } else {
+                states[1] = states[2] = CHANNEL_NEW_VALUE;
+                if (protocol == 0) {
+                    m_arrString.GetData()[1] = text;
+                    states[2] = CHANNEL_NOTHING_NEW;
+                } else {
+                    m_arrString.GetData()[2] = text;
+                    states[1] = CHANNEL_NOTHING_NEW;
+                }
+            }
+        } else {
+            states[1] = states[2] = CHANNEL_NOTHING_NEW;
+        }
+        m_arrValue[0] = 0.0;
+
+        // Only channels the host declared are delivered.
+        const int last = count < m_arrChannelState.GetSize() - 1 ? count : m_arrChannelState.GetSize() - 1;
+        for (int k = 1; k <= last; ++k) {
+            if (states[k] != CHANNEL_NEW_VALUE) continue;
+            int type = 0;
+            if (m_pHost->GetChannelType(k - 1, &type) != 0) continue;
+            switch (type) {
+                case DATATYPE_INT:
+                    m_pHost->SetChannelInt(k - 1, CDevServer::Double2Int(m_arrValue[k]));
+                    break;
+                case DATATYPE_DOUBLE:
+                    m_pHost->SetChannelDouble(k - 1, m_arrValue[k]);
+                    break;
+                case DATATYPE_STRING: {
+                    const CString& text = m_arrString.GetData()[k];
+                    std::string value(text.GetString(), static_cast<size_t>(text.GetLength()));
+                    m_pHost->SetChannelString(k - 1, &value);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        return static_cast<int>(m_arrValue[0]);
+    });
+}
+
+int CDevCtrl::runCommand(CString& command) {
+    _InitValueArray(0);
+    if (m_arrValue.GetSize() >= 1) qolt_device::SvrDevIOCtrl(m_data, command, m_arrValue, m_arrString);
+    return static_cast<int>(m_arrValue[0]);
+}
+
+int CDevCtrl::DevIOCtrl(const char* command) {
+    return guarded([&] {
+        if (m_data.pComm != nullptr) m_data.pComm->SetCurrentDevice(m_data.strDevName.GetString());
+        CString text(command);  // a null command is the empty command
+        return runCommand(text);
+    });
+}
+
+int CDevCtrl::WriteChannel(int channel, DATATYPE type, void* value) {
+    return guarded([&] {
+        if (m_data.pComm != nullptr) m_data.pComm->SetCurrentDevice(m_data.strDevName.GetString());
+        _InitValueArray(0);
+        // The value is operator input: it goes to the channel-write handler
+        // as "channel=value" and is never parsed as a command string, so a
+        // value holding ")" or "(" cannot start further commands.
+        CString args;
+        if (value != nullptr) {
+            switch (type) {
+                case DATATYPE_DOUBLE:
+                    args.Format("%d=%lf", channel + 1, *static_cast<const double*>(value));
+                    break;
+                case DATATYPE_STRING:
+                    args.Format("%d=%s", channel + 1, static_cast<const char*>(value));
+                    break;
+                case DATATYPE_INT:
+                    args.Format("%d=%d", channel + 1, *static_cast<const int*>(value));
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (args.IsEmpty()) {
+            m_arrValue[0] = EMPTY_COMMAND_RESULT;  // as for a command without parentheses
+        } else {
+            const int code = CDevBas::mf_QoltWrite(m_data, args);
+            m_arrValue[0] = code < 0 ? -static_cast<double>(code) : 0.0;
+        }
+        return static_cast<int>(m_arrValue[0]);
+    });
+}
+
+int CDevCtrl::UpdataCommunication(ICommunication* port) {
+    return guarded([&] {
+        m_data.pComm = port;
+        if (port == nullptr) return 0;
+        const int kind = port->GetCommType();
+        if (kind == 1) {
+            m_data.nCommType = 2;
+        } else if (kind == 2) {
+            m_data.nCommType = 1;
+        } else {
+            return static_cast<int>(0x80000001u);
+        }
+        return 0;
+    });
+}
+
+int CDevCtrl::ChannelRefChange(const int* channelRefs, int count) {
+    return guarded([&] {
+        _InitValueArray(count < 0 ? count : (count > MAX_CHANNEL_FLAGS ? MAX_CHANNEL_FLAGS : count));
+        (void)channelRefs;  // the flags are not looked at
+        return 0;
+    });
+}

@@ -1,0 +1,58 @@
+// The device object: one per configured device, created by CreateDeviceCtrl.
+#pragma once
+
+#include "IDeviceCtrl.h"
+#include "QoltData.h"
+#include "compat/CArray.h"
+#include "compat/CStringArray.h"
+
+class CDevCtrl : public virtual IDeviceCtrl {
+public:
+    CDevCtrl(const char* deviceName, IDevHost* host);
+    ~CDevCtrl() override;
+    CDevCtrl(const CDevCtrl&) = delete;
+    CDevCtrl& operator=(const CDevCtrl&) = delete;
+
+    int InitDevice(const unsigned char* data, int length) override;
+    int CleanupDevice() override;
+    int CollectDevData(const int* channelRefs, int count) override;
+    int DevIOCtrl(const char* command) override;
+    int WriteChannel(int channel, DATATYPE type, void* value) override;
+    int UpdataCommunication(ICommunication* port) override;
+    int ChannelRefChange(const int* channelRefs, int count) override;
+
+    // The lower variable-access layer; the device context holds their addresses.
+    static int GetParamType_Fun(QOLT_DATA& data, CString name, DATATYPE& type);
+    static int GetParamValue_Fun(QOLT_DATA& data, CString name, DATATYPE type, void* value);
+    static int SetParamValue_Fun(QOLT_DATA& data, CString name, DATATYPE type, void* value);
+
+    // Read access for tests and tools of our own.
+    QOLT_DATA& context() noexcept { return m_data; }
+    int channelCount() const noexcept { return m_nChannelCount; }
+    CArray<int, int>& channelStates() noexcept { return m_arrChannelState; }
+    CArray<double, double>& values() noexcept { return m_arrValue; }
+    CStringArray& strings() noexcept { return m_arrString; }
+
+private:
+    void _InitValueArray(int n);
+    int runCommand(CString& command);
+    void releaseConfiguration() noexcept;
+    void deliverChannels();
+
+    QOLT_DATA m_data;
+    IDevHost* m_pHost;
+    int m_nChannelCount = -1;
+    CArray<int, int> m_arrChannelState;
+    CArray<double, double> m_arrValue;
+    CStringArray m_arrString;
+};
+
+// Channels whose state slots a poll always writes (channel 1: text, 2: hex).
+constexpr int RECEIVE_CHANNELS = 2;
+// Host flag arrays longer than this are read only up to this many channels.
+constexpr int MAX_CHANNEL_FLAGS = 65536;
+
+// Codes of the channel-state array.
+constexpr int CHANNEL_WANTED = 1;
+constexpr int CHANNEL_NEW_VALUE = 3;
+constexpr int CHANNEL_NOTHING_NEW = 4;

@@ -1,0 +1,121 @@
+#include "tests/support/FakeHost.h"
+
+#include <cstdio>
+
+namespace testing_support {
+
+namespace {
+std::string numberText(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+}
+}  // namespace
+
+FakeHost& FakeHost::intVar(const std::string& name, int value) {
+    Variable v;
+    v.type = DATATYPE_INT;
+    v.i = value;
+    vars[name] = v;
+    return *this;
+}
+
+FakeHost& FakeHost::doubleVar(const std::string& name, double value) {
+    Variable v;
+    v.type = DATATYPE_DOUBLE;
+    v.d = value;
+    vars[name] = v;
+    return *this;
+}
+
+FakeHost& FakeHost::stringVar(const std::string& name, const std::string& value) {
+    Variable v;
+    v.type = DATATYPE_STRING;
+    v.s = value;
+    vars[name] = v;
+    return *this;
+}
+
+bool FakeHost::stored(const std::string& name) const {
+    for (const Store& s : stores) {
+        if (s.name == name) return true;
+    }
+    return false;
+}
+
+int FakeHost::GetVarType(const char* name, DATATYPE* type) {
+    auto it = vars.find(name);
+    if (it == vars.end()) return -1;
+    *type = it->second.type;
+    return 0;
+}
+
+int FakeHost::GetVarInt(const char* name, int* value) {
+    auto it = vars.find(name);
+    if (it == vars.end() || it->second.type != DATATYPE_INT) return -1;
+    *value = it->second.i;
+    return 0;
+}
+
+int FakeHost::GetVarDouble(const char* name, double* value) {
+    auto it = vars.find(name);
+    if (it == vars.end() || it->second.type != DATATYPE_DOUBLE) return -1;
+    *value = it->second.d;
+    return 0;
+}
+
+int FakeHost::GetVarString(const char* name, std::string* value) {
+    auto it = vars.find(name);
+    if (it == vars.end() || it->second.type != DATATYPE_STRING) return -1;
+    *value = it->second.s;
+    return 0;
+}
+
+int FakeHost::SetVarInt(const char* name, int value) {
+    stores.push_back({name, DATATYPE_INT, std::to_string(value)});
+    auto it = vars.find(name);
+    if (it == vars.end() || it->second.type != DATATYPE_INT) return -1;
+    it->second.i = value;
+    return 0;
+}
+
+int FakeHost::SetVarDouble(const char* name, double value) {
+    stores.push_back({name, DATATYPE_DOUBLE, numberText(value)});
+    auto it = vars.find(name);
+    if (it == vars.end() || it->second.type != DATATYPE_DOUBLE) return -1;
+    it->second.d = value;
+    return 0;
+}
+
+int FakeHost::SetVarString(const char* name, std::string* value) {
+    stores.push_back({name, DATATYPE_STRING, *value});
+    auto it = vars.find(name);
+    if (it == vars.end() || it->second.type != DATATYPE_STRING) return -1;
+    it->second.s = *value;
+    return 0;
+}
+
+int FakeHost::GetChannelType(int channelIndex, int* type) {
+    channelTypeQueries.push_back(channelIndex);
+    auto it = channelTypes.find(channelIndex);
+    if (it == channelTypes.end()) return -1;
+    *type = it->second;
+    return 0;
+}
+
+int FakeHost::SetChannelInt(int channelIndex, int value) {
+    deliveries.push_back({channelIndex, DATATYPE_INT, std::to_string(value)});
+    return 0;
+}
+
+int FakeHost::SetChannelDouble(int channelIndex, double value) {
+    deliveries.push_back({channelIndex, DATATYPE_DOUBLE, numberText(value)});
+    return 0;
+}
+
+int FakeHost::SetChannelString(int channelIndex, std::string* value) {
+    deliveries.push_back({channelIndex, DATATYPE_STRING, *value});
+    return 0;
+}
+
+}  // namespace testing_support
