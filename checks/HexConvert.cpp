@@ -1,0 +1,97 @@
+#include "checks/HexConvert.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+const char HEX_DIGITS[] = "0123456789ABCDEF";
+
+int digitValue(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of one pair as the "%x" text conversion reads it: one leading
+// "-" is dropped, then the C library's unsigned reading in base 16 (blanks,
+// a sign and a "0x" prefix allowed; reading stops at the first non-digit),
+// low 8 bits kept. Two valid digits, by far the usual case, skip the library.
+unsigned char pairValue(char high, char low) noexcept {
+    const int h = digitValue(high), l = digitValue(low);
+    if (h >= 0 && l >= 0) return static_cast<unsigned char>(h * 16 + l);
+    char pair[3] = {high, low, '\0'};
+    const char* text = pair[0] == '-' ? pair + 1 : pair;
+    return static_cast<unsigned char>(std::strtoul(text, nullptr, 16));
+}
+
+void appendHex(unsigned char byte, char* out) noexcept {
+    out[0] = HEX_DIGITS[byte >> 4];
+    out[1] = HEX_DIGITS[byte & 0x0F];
+}
+}  // namespace
+
+namespace CDevServer {
+
+int SvrStr2Byte(CString& text, CByteArray& bytes) {
+    const int length = text.GetLength();
+    bytes.SetSize(length);
+    if (length > 0) std::memcpy(bytes.GetData(), text.GetString(), static_cast<size_t>(length));
+    return length;
+}
+
+int SvrByte2Str(CByteArray& bytes, CString& text) {
+    bytes.SetAtGrow(bytes.GetSize(), 0);
+    text = reinterpret_cast<const char*>(bytes.GetData());
+    return bytes.GetSize();
+}
+
+int SvrHStr2HByte(CString& hex, CByteArray& bytes) {
+    const int length = hex.GetLength();
+    if (length == 0 || length % 2 != 0) return 0;
+    const int count = length / 2;
+    bytes.SetSize(count);
+    const char* text = hex.GetString();
+    unsigned char* out = bytes.GetData();
+    for (int k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
+    return 1;
+}
+
+int SvrHByte2HStr(CByteArray& bytes, CString& hex) {
+    const int count = bytes.GetSize();
+    CString result;
+    char* out = result.GetBufferSetLength(2 * count);
+    for (int k = 0; k < count; ++k) appendHex(bytes[k], out + 2 * k);
+    hex = std::move(result);
+    return 1;
+}
+
+void SvrStr2Hbyte(CString& text, CString& hex) {
+    const int count = text.GetLength();
+    CString result;
+    char* out = result.GetBufferSetLength(2 * count);
+    for (int k = 0; k < count; ++k) appendHex(static_cast<unsigned char>(text[k]), out + 2 * k);
+    hex = std::move(result);
+}
+
+int SvrChangeStrIncode(CByteArray& bytes, int mode) {
+    if (mode != 0) return 1;
+    if (bytes.GetSize() % 2 != 0) bytes.SetAtGrow(bytes.GetSize(), 0);
+    unsigned char* data = bytes.GetData();
+    for (int k = 0; k + 1 < bytes.GetSize(); k += 2) {
+        const unsigned char first = data[k];
+        data[k] = data[k + 1];
+        data[k + 1] = first;
+    }
+    return 1;
+}
+
+}  // namespace CDevServer
+
+bool isHexText(const CString& text) noexcept {
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (digitValue(text[i]) < 0) return false;
+    }
+    return true;
+}
