@@ -35,16 +35,43 @@ private:
     int cached_ = -1;
 };
 
-int runOne(QOLT_DATA& data, const char* text, const Segment& s) {
+KEYWORD_RUNNER g_runner = &dispatchKeyword;
+
+// Trimmed NAME of one piece. Every piece cut before the same "(" ends at it,
+// so its trailing blanks are measured once per "(", and the trimming of a
+// whole chain stays linear however many ")" and blanks stand before a "(".
+class NameTrimmer {
+public:
+    explicit NameTrimmer(const char* text) : text_(text) {}
+    void trim(int& b, int& e) {
+        if (e != cachedEnd_) {
+            cachedEnd_ = e;
+            int t = e;
+            while (t > 0 && isBlank(text_[t - 1])) --t;
+            trimmedEnd_ = t;
+        }
+        while (b < e && isBlank(text_[b])) ++b;
+        e = trimmedEnd_ > b ? trimmedEnd_ : b;
+    }
+
+private:
+    const char* text_;
+    int cachedEnd_ = -1;
+    int trimmedEnd_ = 0;
+};
+
+int runOne(QOLT_DATA& data, const char* text, const Segment& s, NameTrimmer& trimmer) {
     int b = s.nameBegin, e = s.nameEnd;
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    trimmer.trim(b, e);
+    if (e - b > MAX_KEYWORD_LENGTH) return RESULT_UNKNOWN_KEYWORD;  // no keyword is that long
     CString name(text + b, e - b);
     name.MakeUpper();
     CString args(text + s.argsBegin, s.argsEnd - s.argsBegin);
-    return dispatchKeyword(data, name, args);
+    return g_runner(data, name, args);
 }
 }  // namespace
+
+void setKeywordRunnerForTesting(KEYWORD_RUNNER runner) noexcept { g_runner = runner != nullptr ? runner : &dispatchKeyword; }
 
 namespace CDevBas {
 
@@ -68,8 +95,9 @@ int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& /*val
         start = c + 1;
     }
     if (segments.empty()) return RESULT_NO_PARENTHESES;
-    for (size_t i = segments.size() - 1; i > 0; --i) runOne(data, text, segments[i]);
-    return runOne(data, text, segments[0]);
+    NameTrimmer trimmer(text);
+    for (size_t i = segments.size() - 1; i > 0; --i) runOne(data, text, segments[i], trimmer);
+    return runOne(data, text, segments[0], trimmer);
 }
 
 }  // namespace CDevBas

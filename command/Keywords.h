@@ -43,6 +43,9 @@ struct KEYWORD_ENTRY {
 };
 
 constexpr int KEYWORD_TABLE_SIZE = 24;
+// No keyword is longer ("RecvDataByStartCharAndStopChar"): a longer NAME
+// matches nothing, whatever its case.
+constexpr int MAX_KEYWORD_LENGTH = 30;
 // Keywords 1 to 24 in lookup order; the CRC names follow them.
 extern const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE];
 

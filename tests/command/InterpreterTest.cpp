@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/Interpreter.h"
+#include "command/Keywords.h"
+#include "tests/support/Device.h"
+
+namespace {
+
+using testing_support::Device;
+
+// Records every command the interpreter runs and answers with a code taken
+// from the argument text ("-5" -> -5), so a test sees order and result.
+struct Recorder {
+    static std::vector<std::string>& log() {
+        static std::vector<std::string> entries;
+        return entries;
+    }
+    static int run(QOLT_DATA&, const CString& name, CString& args) {
+        log().push_back(std::string(name.GetString()) + "(" + args.GetString() + ")");
+        if (std::string(name.GetString()) == "BAD") return RESULT_UNKNOWN_KEYWORD;
+        return std::atoi(args.GetString());
+    }
+};
+
+class Interpreter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Recorder::log().clear();
+        setKeywordRunnerForTesting(&Recorder::run);
+    }
+    void TearDown() override { setKeywordRunnerForTesting(nullptr); }
+
+    int interpret(const std::string& command) {
+        CString text(command.c_str());
+        return CDevBas::mfDevIOCtrl(dev.data(), text, dev.ctrl->values(), dev.ctrl->strings());
+    }
+    Device dev;
+};
+
+TEST_F(Interpreter, CutsNameArgsAndRest) {
+    struct Case {
+        const char* command;
+        int code;
+        std::vector<std::string> runs;
+    };
+    const Case cases[] = {
+        {"", RESULT_NO_PARENTHESES, {}},
+        {"READ", RESULT_NO_PARENTHESES, {}},
+        {"READ(x", RESULT_NO_PARENTHESES, {}},
+        {"read(7)", 7, {"READ(7)"}},
+        {" \tRead (x) ", 0, {"READ(x)"}},  // rest " " holds no command: dropped -4
+        {"RE AD(x)", 0, {"RE AD(x)"}},
+        {"A(1)B(2)C(3)", 1, {"C(3)", "B(2)", "A(1)"}},
+        {"A(-5) B(2)", -5, {"B(2)", "A(-5)"}},
+        {"A(1);B(2)", 1, {";B(2)", "A(1)"}},
+        {"X)Y(Z)", 0, {"Y(Z)", "X)Y()"}},
+        {"A( a , b (c)", 0, {"A( a , b (c)"}},
+        {"A()", 0, {"A()"}},
+        {"A(1) trailing", 1, {"A(1)"}},
+    };
+    for (const Case& c : cases) {
+        Recorder::log().clear();
+        EXPECT_EQ(interpret(c.command), c.code) << c.command;
+        EXPECT_EQ(Recorder::log(), c.runs) << c.command;
+    }
+}
+
+TEST_F(Interpreter, RestRunsEvenWhenTheFirstNameIsUnknown) {
+    EXPECT_EQ(interpret("BAD(1)A(2)"), RESULT_UNKNOWN_KEYWORD);
+    EXPECT_EQ(Recorder::log(), (std::vector<std::string>{"A(2)", "BAD(1)"}));
+}
+
+TEST_F(Interpreter, AMillionCommandChainRunsLastToFirstInALoop) {
+    std::string chain;
+    const int n = 1000000;
+    chain.reserve(static_cast<size_t>(n) * 5);
+    for (int i = 0; i < n; ++i) chain += "A(" + std::to_string(i % 10) + ")";
+    chain.replace(0, 4, "A(-3)");
+    EXPECT_EQ(interpret(chain), -3);
+    ASSERT_EQ(Recorder::log().size(), static_cast<size_t>(n));
+    EXPECT_EQ(Recorder::log().front(), "A(9)");
+    EXPECT_EQ(Recorder::log().back(), "A(-3)");
+}
+
+TEST_F(Interpreter, ManyClosingParenthesesAndBlanksBeforeAnOpeningOne) {
+    // Every piece of this chain reaches to the same far "(": cutting and
+    // trimming must not rescan it for each piece.
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += ')';
+    text += std::string(100000, ' ') + "A(1)";
+    EXPECT_EQ(interpret(text), RESULT_UNKNOWN_KEYWORD);
+    ASSERT_FALSE(Recorder::log().empty());
+    EXPECT_EQ(Recorder::log().front(), "A(1)");
+}
+
+TEST_F(Interpreter, NamesLongerThanAnyKeywordMatchNothing) {
+    const std::string longName(MAX_KEYWORD_LENGTH + 1, 'A');
+    EXPECT_EQ(interpret(longName + "(1)"), RESULT_UNKNOWN_KEYWORD);
+    EXPECT_TRUE(Recorder::log().empty());
+    EXPECT_EQ(interpret("  " + std::string(MAX_KEYWORD_LENGTH, 'A') + "  (1)"), 1);
+}
+
+TEST_F(Interpreter, ValueSlotCarriesTheFirstCommandsOutcome) {
+    struct Case {
+        const char* command;
+        int devIoResult;
+    };
+    for (const Case& c : {Case{"A(1)", 0}, Case{"A(-5)", 5}, Case{"A(0)B(-7)", 0}, Case{"nothing", 4}}) {
+        EXPECT_EQ(dev.run(c.command), c.devIoResult) << c.command;
+        EXPECT_EQ(dev.ctrl->values()[0], static_cast<double>(c.devIoResult)) << c.command;
+    }
+}
+
+TEST_F(Interpreter, NothingRunsWithoutAValueSlot) {
+    CArray<double, double> noSlots;
+    CStringArray strings;
+    CString text("A(1)");
+    EXPECT_EQ(qolt_device::SvrDevIOCtrl(dev.data(), text, noSlots, strings), 0);
+    EXPECT_TRUE(Recorder::log().empty());
+    EXPECT_EQ(noSlots.GetSize(), 0);
+}
+
+TEST(KeywordTable, HoldsTheKeywordsInLookupOrder) {
+    const char* expected[KEYWORD_TABLE_SIZE] = {
+        "QOLT_WRITE", "READ", "WRITE", "SENDANDRECV", "CHECKCRC", "CHECKCRC1", "HSTR2FLOAT", "SETPARAM",
+        "UTF8TOASCII", "UTF8TOUNICODE", "ASCIITOUTF8", "UNICODETOUTF8", "FORMATUTF8", "HEXSTRTOSTR",
+        "RecvDataByLength", "RecvDataByStopChar", "RecvDataByTime", "RecvDataByStopCharOrLength",
+        "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr", "SendData", "CheckSum",
+        "ClearRecvBuff", "CheckXor"};
+    for (int i = 0; i < KEYWORD_TABLE_SIZE; ++i) EXPECT_STREQ(KEYWORD_TABLE[i].keyword->GetString(), expected[i]) << i;
+    for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) EXPECT_LE(entry.keyword->GetLength(), MAX_KEYWORD_LENGTH);
+    EXPECT_STREQ(IOCTRL_STR_CRCCHECKTYPE[0].GetString(), "CRC8");
+    EXPECT_STREQ(IOCTRL_STR_CRCCHECKTYPE[1].GetString(), "CRC16");
+    EXPECT_STREQ(IOCTRL_STR_CRCCHECKTYPE[2].GetString(), "CRC32");
+}
+
+TEST(KeywordTable, UnknownNamesAnswerMinusTwo) {
+    Device dev;
+    EXPECT_EQ(dev.run("FOO(x)"), 2);
+    EXPECT_EQ(dev.ctrl->values()[0], 2.0);
+}
+
+}  // namespace
