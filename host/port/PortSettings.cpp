@@ -1,0 +1,20 @@
+#include "port/PortSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace comm_host {
+
+int bitsPerCharacter(const PortSettings& settings) {
+    const int parityBits = settings.parity == 'N' ? 0 : 1;
+    return 1 + settings.dataBits + parityBits + settings.stopBits;
+}
+
+unsigned int frameSilenceMs(const PortSettings& settings) {
+    constexpr double minimumMs = 2.0;
+    const int baud = settings.baud > 0 ? settings.baud : 9600;
+    const double ms = 3.5 * bitsPerCharacter(settings) * 1000.0 / baud;
+    return static_cast<unsigned int>(std::ceil(std::max(ms, minimumMs)));
+}
+
+}  // namespace comm_host

@@ -1,0 +1,24 @@
+// How a serial line is framed, and the line timing that follows from it.
+#pragma once
+
+namespace comm_host {
+
+struct PortSettings {
+    int baud = 9600;
+    int dataBits = 8;     // 5 to 8
+    char parity = 'N';    // 'N' none, 'E' even, 'O' odd
+    int stopBits = 1;     // 1 or 2
+    enum class Flow { None, RtsCts, XonXoff } flow = Flow::None;
+};
+
+// Bits one character occupies on the wire: start bit, data, parity, stop bits.
+int bitsPerCharacter(const PortSettings& settings);
+
+// The silence that separates two frames: 3.5 character times at the
+// configured baud rate, rounded up to whole milliseconds and never below
+// 2 ms (at high rates a scheduler tick is longer than 3.5 characters, and
+// a shorter gap would cut replies that the peer writes in one go).
+// At 9600 baud, 8N1, this is 4 ms.
+unsigned int frameSilenceMs(const PortSettings& settings);
+
+}  // namespace comm_host

@@ -1,0 +1,317 @@
+#include "port/SerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+
+#include "port/LineSetup.h"
+
+namespace comm_host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string openHint(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return " (add your user to the dialout group)";
+        case EBUSY: return " (in use by another program)";
+        default: return {};
+    }
+}
+
+// No operation may let an exception reach the driver: whatever escapes the
+// body becomes the operation's "nothing done" result.
+template <typename Body>
+int guarded(int nothingDone, Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return nothingDone;
+    }
+}
+
+}  // namespace
+
+class SerialPort::Deadline {
+public:
+    explicit Deadline(unsigned int waitMs) { restart(waitMs); }
+    void restart(unsigned int waitMs) { end_ = Clock::now() + std::chrono::milliseconds(effectiveWaitMs(waitMs)); }
+    // Whole milliseconds left, rounded up so that poll never returns early.
+    int remainingMs() const {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
+        return static_cast<int>(std::max<decltype(left)>(left, 0));
+    }
+
+private:
+    Clock::time_point end_;
+};
+
+SerialPort::SerialPort(int fd, std::string path, const PortSettings& settings)
+    : fd_(fd), path_(std::move(path)), settings_(settings) {}
+
+SerialPort::~SerialPort() {
+    if (savedSettings_ && !failed_) tcsetattr(fd_, TCSANOW, savedSettings_.get());
+    ::close(fd_);
+}
+
+std::unique_ptr<SerialPort> SerialPort::open(const std::string& path, const PortSettings& settings,
+                                             std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        error = "cannot open " + path + ": " + std::strerror(reason) + openHint(reason);
+        return nullptr;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        error = "cannot open " + path + ": in use by another program";
+        return nullptr;
+    }
+    std::unique_ptr<SerialPort> port(new SerialPort(fd, path, settings));
+    port = configure(std::move(port), error);
+    // Bytes that arrived before anyone listened belong to no request of ours.
+    if (port) tcflush(fd, TCIFLUSH);
+    return port;
+}
+
+std::unique_ptr<SerialPort> SerialPort::adopt(int fd, const PortSettings& settings, std::string& error) {
+    const char* name = ttyname(fd);
+    std::unique_ptr<SerialPort> port(
+        new SerialPort(fd, name != nullptr ? name : "fd " + std::to_string(fd), settings));
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        error = "cannot use " + port->path_ + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return configure(std::move(port), error);
+}
+
+std::unique_ptr<SerialPort> SerialPort::configure(std::unique_ptr<SerialPort> port, std::string& error) {
+    auto saved = std::make_unique<termios>();
+    if (tcgetattr(port->fd_, saved.get()) == 0) port->savedSettings_ = std::move(saved);
+    std::string reason;
+    if (!configureLine(port->fd_, port->settings_, reason)) {
+        error = "cannot configure " + port->path_ + ": " + reason;
+        port->savedSettings_.reset();
+        return nullptr;
+    }
+    return port;
+}
+
+void SerialPort::setTrace(TraceSink sink) { trace_ = std::move(sink); }
+
+void SerialPort::trace(char direction, const unsigned char* bytes, size_t count) {
+    if (!trace_) return;
+    try {
+        trace_(direction, bytes, count);
+    } catch (...) {
+        // A broken trace must not cost the bytes; tracing simply stops.
+        trace_ = nullptr;
+    }
+}
+
+void SerialPort::fail(const std::string& what) {
+    if (failed_) return;
+    failed_ = true;
+    failure_ = "serial port " + path_ + " " + what;
+}
+
+bool SerialPort::awaitInput(const Deadline& deadline) {
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        const int rc = ::poll(&p, 1, deadline.remainingMs());
+        if (rc < 0) {
+            if (errno == EINTR) continue;
+            fail(std::string("cannot be polled: ") + std::strerror(errno));
+            return false;
+        }
+        if (rc == 0) return false;
+        if ((p.revents & POLLIN) != 0) return true;
+        fail((p.revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
+        return false;
+    }
+}
+
+void SerialPort::fetch(size_t most) {
+    unsigned char chunk[4096];
+    const ssize_t n = ::read(fd_, chunk, std::min(most, sizeof chunk));
+    if (n > 0) {
+        if (readAheadStart_ == readAhead_.size()) {
+            readAhead_.clear();
+            readAheadStart_ = 0;
+        }
+        readAhead_.insert(readAhead_.end(), chunk, chunk + n);
+        trace('R', chunk, static_cast<size_t>(n));
+    } else if (n == 0) {
+        fail("went away (end of input)");
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        fail(std::string("went away: ") + std::strerror(errno));
+    }
+}
+
+int SerialPort::waitingCount() {
+    size_t waiting = readAheadSize();
+    int queued = 0;
+    if (!failed_ && ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0) waiting += static_cast<size_t>(queued);
+    return static_cast<int>(std::min<size_t>(waiting, INT_MAX));
+}
+
+bool SerialPort::endsWithStop(const unsigned char* placed, size_t count, const unsigned char* stop,
+                              size_t stopLength) const {
+    const size_t total = stopTail_.size() + count;
+    if (total < stopLength || placed[count - 1] != stop[stopLength - 1]) return false;
+    for (size_t i = 0; i < stopLength; ++i) {
+        const size_t at = total - stopLength + i;
+        const unsigned char byte = at < stopTail_.size() ? stopTail_[at] : placed[at - stopTail_.size()];
+        if (byte != stop[i]) return false;
+    }
+    return true;
+}
+
+size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wait, bool silenceEnds,
+                            const unsigned char* stop, size_t stopLength, bool& stopped) {
+    stopped = false;
+    if (buffer == nullptr || capacity <= 0) return 0;
+    const size_t room = static_cast<size_t>(capacity);
+    size_t placed = 0;
+    Deadline deadline(wait);
+    while (placed < room && !stopped) {
+        if (readAheadSize() == 0) {
+            if (failed_ || !awaitInput(deadline)) break;
+            // Never more than the caller can take, so read-ahead stays small.
+            fetch(room - placed);
+            continue;
+        }
+        while (placed < room && readAheadSize() > 0) {
+            buffer[placed++] = readAhead_[readAheadStart_++];
+            if (stopLength > 0 && endsWithStop(buffer, placed, stop, stopLength)) {
+                stopped = true;
+                break;
+            }
+        }
+        if (silenceEnds) deadline.restart(frameSilenceMs(settings_));
+    }
+    return placed;
+}
+
+int SerialPort::ReadData(unsigned char* buffer, int* count, unsigned int wait) {
+    return guarded(0, [&] {
+        if (count == nullptr) return 0;
+        stopTail_.clear();
+        bool stopped = false;
+        const size_t placed = transfer(buffer, *count, wait, true, nullptr, 0, stopped);
+        *count = waitingCount();
+        return static_cast<int>(placed);
+    });
+}
+
+int SerialPort::ReadDataByLength(unsigned char* buffer, int* length, unsigned int wait) {
+    return guarded(0, [&] {
+        if (length == nullptr) return 0;
+        stopTail_.clear();
+        bool stopped = false;
+        return static_cast<int>(transfer(buffer, *length, wait, false, nullptr, 0, stopped));
+    });
+}
+
+int SerialPort::ReadDataByStopChar(unsigned char* buffer, int* capacity, const char* stop, unsigned int wait) {
+    return guarded(0, [&] {
+        if (capacity == nullptr) return 0;
+        stopTail_.clear();
+        const unsigned char stopByte = stop != nullptr ? static_cast<unsigned char>(stop[0]) : 0;
+        bool stopped = false;
+        return static_cast<int>(transfer(buffer, *capacity, wait, false, &stopByte, stop != nullptr ? 1 : 0, stopped));
+    });
+}
+
+int SerialPort::ReadDataByStopString(unsigned char* buffer, int* capacity, unsigned char* stop, int* stopCount,
+                                     unsigned int wait) {
+    return guarded(0, [&] {
+        if (capacity == nullptr) return 0;
+        const size_t stopLength = stop != nullptr && stopCount != nullptr && *stopCount > 0 ? *stopCount : 0;
+        if (stopLength == 0) stopTail_.clear();
+        bool stopped = false;
+        const size_t placed = transfer(buffer, *capacity, wait, false, stop, stopLength, stopped);
+        if (stopped || placed == 0 || stopLength < 2) {
+            stopTail_.clear();
+        } else {
+            // A full buffer may end inside the stop bytes: keep what could be
+            // their beginning so that the next call still recognises them.
+            std::vector<unsigned char> tail(stopTail_);
+            tail.insert(tail.end(), buffer, buffer + placed);
+            const size_t keep = std::min(tail.size(), stopLength - 1);
+            stopTail_.assign(tail.end() - static_cast<std::ptrdiff_t>(keep), tail.end());
+        }
+        return static_cast<int>(placed);
+    });
+}
+
+int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
+    return guarded(0, [&] {
+        stopTail_.clear();
+        if (count == nullptr) return 0;
+        if (data == nullptr || *count <= 0 || failed_) {
+            *count = 0;
+            return 0;
+        }
+        const size_t total = static_cast<size_t>(*count);
+        size_t sent = 0;
+        Deadline deadline(wait);
+        while (sent < total) {
+            const ssize_t n = ::write(fd_, data + sent, total - sent);
+            if (n > 0) {
+                trace('T', data + sent, static_cast<size_t>(n));
+                sent += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                fail(std::string("went away: ") + std::strerror(errno));
+                break;
+            }
+            pollfd p{fd_, POLLOUT, 0};
+            const int rc = ::poll(&p, 1, deadline.remainingMs());
+            if (rc < 0 && errno == EINTR) continue;
+            if (rc <= 0) break;
+            if ((p.revents & POLLOUT) == 0) {
+                fail((p.revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
+                break;
+            }
+        }
+        *count = static_cast<int>(sent);
+        return sent == total ? static_cast<int>(total) : 0;
+    });
+}
+
+int SerialPort::ClearInBuffer() {
+    return guarded(-1, [&] {
+        stopTail_.clear();
+        readAhead_.clear();
+        readAheadStart_ = 0;
+        if (failed_) return -1;
+        if (tcflush(fd_, TCIFLUSH) != 0) {
+            if (errno == EIO) fail(std::string("went away: ") + std::strerror(errno));
+            return -1;
+        }
+        return 0;
+    });
+}
+
+int SerialPort::SetCurrentDevice(const char* deviceName) {
+    return guarded(0, [&] {
+        currentDevice_ = deviceName != nullptr ? deviceName : "";
+        return 0;
+    });
+}
+
+}  // namespace comm_host

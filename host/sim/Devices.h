@@ -1,0 +1,16 @@
+// The built-in device behaviours; Simulator.h describes each one.
+#pragma once
+
+#include <memory>
+
+#include "sim/Simulator.h"
+
+namespace comm_host {
+
+std::unique_ptr<DeviceBehaviour> makeEchoDevice();
+std::unique_ptr<DeviceBehaviour> makeTextDevice();
+std::unique_ptr<DeviceBehaviour> makeStxDevice();
+std::unique_ptr<DeviceBehaviour> makeStreamDevice();
+std::unique_ptr<DeviceBehaviour> makeModbusDevice();
+
+}  // namespace comm_host

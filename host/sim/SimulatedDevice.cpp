@@ -1,0 +1,151 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "port/LineSetup.h"
+#include "sim/DeviceLine.h"
+#include "sim/Simulator.h"
+
+namespace comm_host {
+namespace {
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+bool setNonBlocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+bool DeviceLine::await(short events, int timeoutMs, bool& ready) {
+    ready = false;
+    for (;;) {
+        pollfd fds[2] = {{masterFd_, events, 0}, {stopFd_, POLLIN, 0}};
+        const int rc = ::poll(fds, 2, timeoutMs);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc < 0 || (fds[1].revents & POLLIN) != 0) return false;
+        if (rc == 0) return true;
+        if ((fds[0].revents & events) != 0) {
+            ready = true;
+            return true;
+        }
+        // The line itself broke: nothing more to serve, wait for stop().
+        pollfd stopOnly{stopFd_, POLLIN, 0};
+        while (::poll(&stopOnly, 1, -1) < 0 && errno == EINTR) {
+        }
+        return false;
+    }
+}
+
+bool DeviceLine::receive(std::vector<unsigned char>& into, int timeoutMs) {
+    bool ready = false;
+    if (!await(POLLIN, timeoutMs, ready)) return false;
+    while (ready) {
+        unsigned char chunk[1024];
+        const ssize_t n = ::read(masterFd_, chunk, sizeof chunk);
+        if (n <= 0) break;
+        into.insert(into.end(), chunk, chunk + n);
+    }
+    return true;
+}
+
+bool DeviceLine::send(const unsigned char* bytes, size_t count) {
+    size_t sent = 0;
+    while (sent < count) {
+        const ssize_t n = ::write(masterFd_, bytes + sent, count - sent);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        bool ready = false;
+        if (!await(POLLOUT, -1, ready)) return false;
+    }
+    return true;
+}
+
+bool DeviceLine::pause(int ms) {
+    pollfd stopOnly{stopFd_, POLLIN, 0};
+    int rc = 0;
+    while ((rc = ::poll(&stopOnly, 1, ms)) < 0 && errno == EINTR) {
+    }
+    return rc == 0;
+}
+
+struct SimulatedDevice::State {
+    int masterFd = -1;
+    int slaveFd = -1;  // held open so the master never sees a hang-up between port sessions
+    int stopPipe[2] = {-1, -1};
+    std::string path;
+    std::unique_ptr<DeviceBehaviour> behaviour;
+    std::unique_ptr<DeviceLine> line;
+    std::thread thread;
+
+    ~State() {
+        closeFd(masterFd);
+        closeFd(slaveFd);
+        closeFd(stopPipe[0]);
+        closeFd(stopPipe[1]);
+    }
+};
+
+SimulatedDevice::SimulatedDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+SimulatedDevice::~SimulatedDevice() { stop(); }
+
+const std::string& SimulatedDevice::portPath() const { return state_->path; }
+
+void SimulatedDevice::stop() {
+    if (!state_->thread.joinable()) return;
+    const char wake = 1;
+    while (::write(state_->stopPipe[1], &wake, 1) < 0 && errno == EINTR) {
+    }
+    state_->thread.join();
+}
+
+std::unique_ptr<SimulatedDevice> SimulatedDevice::start(std::unique_ptr<DeviceBehaviour> behaviour,
+                                                        const PortSettings& settings, std::string& error) {
+    auto state = std::make_unique<State>();
+    char name[256] = {};
+    if (openpty(&state->masterFd, &state->slaveFd, name, nullptr, nullptr) != 0) {
+        error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+        return nullptr;
+    }
+    state->path = name;
+    std::string reason;
+    // The slave is made raw here as well, so that bytes pass unchanged even
+    // before a port configures it.
+    if (!configureLine(state->slaveFd, settings, reason)) {
+        error = "cannot configure the simulated device's line: " + reason;
+        return nullptr;
+    }
+    if (pipe2(state->stopPipe, O_CLOEXEC | O_NONBLOCK) != 0 || !setNonBlocking(state->masterFd)) {
+        error = std::string("cannot set up the simulated device: ") + std::strerror(errno);
+        return nullptr;
+    }
+    fcntl(state->masterFd, F_SETFD, FD_CLOEXEC);
+    fcntl(state->slaveFd, F_SETFD, FD_CLOEXEC);
+    state->behaviour = std::move(behaviour);
+    state->line = std::make_unique<DeviceLine>(state->masterFd, state->stopPipe[0], settings);
+    State* running = state.get();
+    state->thread = std::thread([running] {
+        try {
+            running->behaviour->run(*running->line);
+        } catch (...) {
+            // A device that broke simply stops answering, like a real one.
+        }
+    });
+    return std::unique_ptr<SimulatedDevice>(new SimulatedDevice(std::move(state)));
+}
+
+}  // namespace comm_host

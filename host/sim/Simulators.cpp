@@ -1,0 +1,36 @@
+#include <iterator>
+
+#include "sim/Devices.h"
+
+namespace comm_host {
+namespace {
+
+struct Entry {
+    const char* name;
+    std::unique_ptr<DeviceBehaviour> (*make)();
+};
+
+constexpr Entry devices[] = {
+    {"echo", makeEchoDevice},     {"text", makeTextDevice},     {"stx", makeStxDevice},
+    {"stream", makeStreamDevice}, {"modbus", makeModbusDevice},
+};
+
+}  // namespace
+
+std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const PortSettings& settings,
+                                                 std::string& error) {
+    for (const Entry& device : devices) {
+        if (name == device.name) return SimulatedDevice::start(device.make(), settings, error);
+    }
+    error = "unknown simulated device '" + name + "' (known: ";
+    for (const Entry& device : devices) error += std::string(device.name) + (&device == std::prev(std::end(devices)) ? ")" : ", ");
+    return nullptr;
+}
+
+std::vector<std::string> simulatorNames() {
+    std::vector<std::string> names;
+    for (const Entry& device : devices) names.emplace_back(device.name);
+    return names;
+}
+
+}  // namespace comm_host
