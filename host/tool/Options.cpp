@@ -1,0 +1,170 @@
+#include "tool/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+#include "port/LineSetup.h"
+#include "tool/ConfigBlob.h"
+#include "tool/TextUtil.h"
+
+namespace comm_host {
+namespace {
+
+bool parseParity(const std::string& text, char& parity) {
+    const std::string t = trimmed(text);
+    if (equalsIgnoreCase(t, "N") || equalsIgnoreCase(t, "none")) parity = 'N';
+    else if (equalsIgnoreCase(t, "E") || equalsIgnoreCase(t, "even")) parity = 'E';
+    else if (equalsIgnoreCase(t, "O") || equalsIgnoreCase(t, "odd")) parity = 'O';
+    else return false;
+    return true;
+}
+
+bool parseFlow(const std::string& text, PortSettings::Flow& flow) {
+    const std::string t = trimmed(text);
+    if (equalsIgnoreCase(t, "none")) flow = PortSettings::Flow::None;
+    else if (equalsIgnoreCase(t, "rtscts")) flow = PortSettings::Flow::RtsCts;
+    else if (equalsIgnoreCase(t, "xonxoff")) flow = PortSettings::Flow::XonXoff;
+    else return false;
+    return true;
+}
+
+bool parseColor(const std::string& text, ColorMode& mode) {
+    if (text == "auto") mode = ColorMode::Auto;
+    else if (text == "always") mode = ColorMode::Always;
+    else if (text == "never") mode = ColorMode::Never;
+    else return false;
+    return true;
+}
+
+// The raw texts as CLI11 collects them; turned into ToolOptions afterwards
+// so that every error reads the same way.
+struct RawOptions {
+    std::string parity = "N";
+    std::string flow = "none";
+    std::string color = "auto";
+    std::vector<std::string> vars;
+    std::vector<std::string> varFiles;
+    std::vector<std::string> sets;
+    std::string blobFile;
+    std::vector<std::string> writes;
+};
+
+bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
+    if (!parseParity(raw.parity, options.line.parity)) {
+        error = "--parity '" + raw.parity + "': use N, E or O (none, even, odd)";
+        return false;
+    }
+    if (!parseFlow(raw.flow, options.line.flow)) {
+        error = "--flow '" + raw.flow + "': use none, rtscts or xonxoff";
+        return false;
+    }
+    if (!parseColor(raw.color, options.color)) {
+        error = "--color '" + raw.color + "': use auto, always or never";
+        return false;
+    }
+    const std::string lineError = checkSettings(options.line);
+    if (!lineError.empty()) {
+        error = lineError;
+        return false;
+    }
+    for (const std::string& file : raw.varFiles)
+        if (!readVariableFile(file, options.variables, error)) return false;
+    for (const std::string& text : raw.vars) {
+        NamedValue variable;
+        if (!parseVariableSpec(text, variable, error)) return false;
+        options.variables.push_back(variable);
+    }
+    if (!raw.blobFile.empty()) {
+        if (!readBlobFile(raw.blobFile, options.blob, error)) return false;
+    } else {
+        DeviceSettings settings;
+        for (const std::string& text : raw.sets)
+            if (!applySettings(text, settings, error)) return false;
+        options.blob = countedBlob(settings);
+    }
+    for (const std::string& text : raw.writes) {
+        ChannelWrite write;
+        if (!parseChannelWrite(text, write, error)) return false;
+        options.writes.push_back(write);
+    }
+    return true;
+}
+
+}  // namespace
+
+ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& options, std::string& message) {
+    CLI::App app{"Runs command strings through the serial driver plug-in, as the HMI does, on a serial port or "
+                 "a simulated device.",
+                 "comm-host"};
+    app.set_version_flag("--version", "comm-host 1.0");
+    app.get_formatter()->column_width(34);
+    RawOptions raw;
+    ToolOptions result;
+
+    app.add_option("script", result.scriptPath, "Command script: one command string a line, # comments; - reads stdin");
+    app.add_option("-e,--execute", result.commands, "Run this command string (repeatable, runs before the script)")
+        ->allow_extra_args(false);
+
+    auto* port = app.add_option("-p,--port", result.portPath, "Serial device, e.g. /dev/ttyUSB0")->group("Line");
+    app.add_option("-s,--simulate", result.simulator, "Talk to a built-in simulated device instead of a port")
+        ->excludes(port)
+        ->group("Line");
+    app.add_option("-b,--baud", result.line.baud, "Baud rate")->capture_default_str()->group("Line");
+    app.add_option("--databits", result.line.dataBits, "Data bits, 5 to 8")->capture_default_str()->group("Line");
+    app.add_option("--parity", raw.parity, "Parity: N, E or O")->capture_default_str()->group("Line");
+    app.add_option("--stopbits", result.line.stopBits, "Stop bits, 1 or 2")->capture_default_str()->group("Line");
+    app.add_option("--flow", raw.flow, "Flow control: none, rtscts or xonxoff")->capture_default_str()->group("Line");
+
+    app.add_option("--var", raw.vars, "Declare a host variable NAME:int|double|string[=VALUE] (repeatable)")
+        ->allow_extra_args(false)
+        ->group("Device");
+    app.add_option("--vars", raw.varFiles, "Read variable declarations from FILE, one a line")
+        ->allow_extra_args(false)
+        ->group("Device");
+    auto* set = app.add_option("--set", raw.sets,
+                               "Device settings, e.g. protocol=1,endmode=0,wait=500,stopchar=13,stoplen=8,startchar=2")
+                    ->allow_extra_args(false)
+                    ->group("Device");
+    app.add_option("--blob", raw.blobFile, "Hand this configuration blob file to the device as it stands")
+        ->excludes(set)
+        ->group("Device");
+    app.add_option("--name", result.deviceName, "Device name given to the driver")
+        ->capture_default_str()
+        ->group("Device");
+    app.add_option("--driver", result.driverPath, "Driver plug-in to load (default: the one built with the tool)")
+        ->group("Device");
+
+    app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
+        ->allow_extra_args(false)
+        ->group("Actions");
+    app.add_option("--poll", result.polls, "Poll the device N times after the writes, printing each delivery")
+        ->check(CLI::NonNegativeNumber)
+        ->group("Actions");
+    app.add_flag("--info", result.info, "Print the driver's description texts and exit")->group("Actions");
+    app.add_flag("--list-ports", result.listPorts, "List the machine's serial ports and exit")->group("Actions");
+
+    app.add_flag("--json", result.json, "One JSON object per command instead of text lines")->group("Output");
+    app.add_flag("--trace", result.trace, "Show every byte sent and received, timestamped")->group("Output");
+    app.add_option("--color", raw.color, "Highlight failures: auto (when stdout is a terminal), always, never")
+        ->capture_default_str()
+        ->group("Output");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        message = app.help();
+        return ParseOutcome::Done;
+    } catch (const CLI::CallForVersion&) {
+        message = app.version();
+        return ParseOutcome::Done;
+    } catch (const CLI::ParseError& e) {
+        message = e.what();
+        return ParseOutcome::BadUsage;
+    }
+    if (!convert(raw, result, message)) return ParseOutcome::BadUsage;
+    options = std::move(result);
+    return ParseOutcome::Run;
+}
+
+}  // namespace comm_host

@@ -1,0 +1,46 @@
+// The command line of comm-host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "port/PortSettings.h"
+#include "tool/ChannelWrite.h"
+#include "tool/VariableSpec.h"
+
+namespace comm_host {
+
+enum class ColorMode { Auto, Always, Never };
+
+struct ToolOptions {
+    std::string driverPath;  // empty: the default driver
+    std::string deviceName = "Comm";
+    std::string portPath;
+    std::string simulator;
+    PortSettings line;
+    std::vector<NamedValue> variables;  // --var and --vars, in order
+    std::vector<unsigned char> blob;    // for InitDevice
+    std::vector<std::string> commands;  // -e, in order
+    std::string scriptPath;             // "-" is standard input
+    std::vector<ChannelWrite> writes;
+    int polls = 0;
+    bool json = false;
+    bool trace = false;
+    bool info = false;
+    bool listPorts = false;
+    ColorMode color = ColorMode::Auto;
+
+    // Whether anything is to be run without asking at a prompt.
+    bool hasWork() const { return !commands.empty() || !scriptPath.empty() || !writes.empty() || polls > 0; }
+};
+
+enum class ParseOutcome {
+    Run,       // options are in ToolOptions
+    Done,      // --help or --version was printed to `message`; exit 0
+    BadUsage,  // `message` says what is wrong; exit 2
+};
+
+// `args` without the program name.
+ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& options, std::string& message);
+
+}  // namespace comm_host

@@ -1,0 +1,185 @@
+#include "tool/Output.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace comm_host {
+namespace {
+
+const char* const RED = "\033[1;31m";
+const char* const RESET = "\033[0m";
+
+// Length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
+size_t utf8SequenceLength(const std::string& text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = 0;
+    unsigned int minimum = 0;
+    unsigned int code = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; minimum = 0x80; code = lead & 0x1Fu; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; minimum = 0x800; code = lead & 0x0Fu; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; minimum = 0x10000; code = lead & 0x07u; }
+    else return 0;
+    if (at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3Fu);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    char escape[8];
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = utf8SequenceLength(text, i);
+        if (length > 1) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c >= 0x7F) {
+                    std::snprintf(escape, sizeof escape, "\\x%02X", c);
+                    out += escape;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    return out + "\"";
+}
+
+std::string shortestDouble(double value) {
+    char text[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+}
+
+std::string hexBytes(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        out += digits[c >> 4];
+        out += digits[c & 0x0F];
+    }
+    return out;
+}
+
+std::string painted(const std::string& text, bool paint) { return paint ? RED + text + RESET : text; }
+
+std::string channelWriteLabel(const ChannelWrite& write) {
+    return "write channel " + std::to_string(write.channel) + " = " + formatValue(write.value);
+}
+
+using Json = nlohmann::ordered_json;
+
+Json jsonValue(const Value& value) {
+    switch (value.type) {
+        case DATATYPE_INT: return value.intValue;
+        case DATATYPE_DOUBLE: return value.doubleValue;
+        case DATATYPE_STRING: return value.stringValue;
+    }
+    return nullptr;
+}
+
+// Text that is not UTF-8 is shown with replacement characters; its bytes go
+// into a "hex" member so that nothing is lost.
+void addValue(Json& target, const std::string& key, Json& hex, const std::string& hexKey, const Value& value) {
+    target[key] = jsonValue(value);
+    if (value.type == DATATYPE_STRING && !isValidUtf8(value.stringValue)) hex[hexKey] = hexBytes(value.stringValue);
+}
+
+}  // namespace
+
+bool isValidUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8SequenceLength(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string formatValue(const Value& value) {
+    switch (value.type) {
+        case DATATYPE_INT: return std::to_string(value.intValue);
+        case DATATYPE_DOUBLE: return shortestDouble(value.doubleValue);
+        case DATATYPE_STRING: return quoted(value.stringValue);
+    }
+    return "?";
+}
+
+std::string formatText(const Outcome& outcome, bool color) {
+    std::string line;
+    switch (outcome.kind) {
+        case Outcome::Kind::Command: line = outcome.command; break;
+        case Outcome::Kind::ChannelWrite: line = channelWriteLabel(outcome.write); break;
+        case Outcome::Kind::Poll: line = "poll " + std::to_string(outcome.pollNumber); break;
+    }
+    line += " -> " + painted(std::to_string(outcome.result), color && outcome.result != 0);
+    const char* separator = "   ";
+    for (const NamedValue& v : outcome.changed) {
+        line += separator + painted(v.name + "=" + formatValue(v.value), color && outcome.isNegativeStatus(v.name));
+        separator = "  ";
+    }
+    if (outcome.kind == Outcome::Kind::Poll) {
+        if (outcome.deliveries.empty()) line += "   nothing delivered";
+        for (const ChannelDelivery& d : outcome.deliveries) {
+            line += separator + ("ch" + std::to_string(d.channelIndex + 1)) + "=" + formatValue(d.value);
+            separator = "  ";
+        }
+    }
+    return line;
+}
+
+std::string formatJson(const Outcome& outcome) {
+    Json json;
+    Json hex = Json::object();
+    switch (outcome.kind) {
+        case Outcome::Kind::Command: json["command"] = outcome.command; break;
+        case Outcome::Kind::ChannelWrite: {
+            Json write;
+            write["channel"] = outcome.write.channel;
+            write["type"] = typeName(outcome.write.value.type);
+            addValue(write, "value", hex, "write", outcome.write.value);
+            json["write"] = write;
+            break;
+        }
+        case Outcome::Kind::Poll: json["poll"] = outcome.pollNumber; break;
+    }
+    json["result"] = outcome.result;
+    json["ok"] = !outcome.failed();
+    Json changed = Json::object();
+    for (const NamedValue& v : outcome.changed) addValue(changed, v.name, hex, v.name, v.value);
+    json["changed"] = changed;
+    json["negative_status"] = outcome.negativeStatus;
+    if (outcome.kind == Outcome::Kind::Poll) {
+        Json deliveries = Json::array();
+        for (const ChannelDelivery& d : outcome.deliveries) {
+            Json delivery;
+            delivery["channel"] = d.channelIndex + 1;
+            addValue(delivery, "value", hex, "ch" + std::to_string(d.channelIndex + 1), d.value);
+            deliveries.push_back(delivery);
+        }
+        json["deliveries"] = deliveries;
+    }
+    if (!hex.empty()) json["hex"] = hex;
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace comm_host

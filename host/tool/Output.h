@@ -1,0 +1,25 @@
+// Formatting of outcomes: one line a person reads at a glance, or one JSON
+// object per line for programs.
+#pragma once
+
+#include <string>
+
+#include "tool/Outcome.h"
+
+namespace comm_host {
+
+// A value as it is shown: integers in decimal, doubles in their shortest
+// exact form, strings quoted with control bytes and invalid UTF-8 escaped.
+std::string formatValue(const Value& value);
+
+// SENDANDRECV(0102,reply,st) -> 0   reply="0102"  st=0
+// With `color`, a failed result and a negative status are shown in red.
+std::string formatText(const Outcome& outcome, bool color);
+
+// One JSON object without a line break.
+std::string formatJson(const Outcome& outcome);
+
+// Whether `text` is well-formed UTF-8.
+bool isValidUtf8(const std::string& text);
+
+}  // namespace comm_host

@@ -1,0 +1,64 @@
+#include "tool/StatusArguments.h"
+
+#include <cstddef>
+
+#include "tool/TextUtil.h"
+
+namespace comm_host {
+namespace {
+
+// Keyword and the number of arguments of its form with a status variable,
+// which is always the last argument.
+struct StatusForm {
+    const char* keyword;
+    size_t argumentCount;
+};
+
+constexpr StatusForm STATUS_FORMS[] = {
+    {"READ", 2},
+    {"WRITE", 2},
+    {"SENDANDRECV", 3},
+    {"CHECKCRC1", 5},
+    {"UTF8TOASCII", 4},
+    {"UTF8TOUNICODE", 4},
+    {"ASCIITOUTF8", 4},
+    {"UNICODETOUTF8", 4},
+    {"FORMATUTF8", 4},
+    {"HEXSTRTOSTR", 4},
+    {"RecvDataByLength", 5},
+    {"RecvDataByStopChar", 5},
+    {"RecvDataByTime", 4},
+    {"RecvDataByStopCharOrLength", 6},
+    {"RecvDataByStartCharAndStopChar", 6},
+    {"RecvDataByStartStrAndStopStr", 5},
+    {"SendData", 3},
+    {"CheckSum", 3},
+    {"CheckXor", 3},
+};
+
+void addStatusArgument(const std::string& name, const std::string& args, std::vector<std::string>& out) {
+    for (const StatusForm& form : STATUS_FORMS) {
+        if (!equalsIgnoreCase(name, form.keyword)) continue;
+        const std::vector<std::string> items = splitText(args, ',');
+        if (items.size() == form.argumentCount) out.push_back(trimmed(items.back()));
+        return;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> statusArguments(const std::string& commandString) {
+    // Cut as the driver cuts: at the first "(" and the first ")", the rest
+    // being the next command.
+    std::vector<std::string> result;
+    std::string rest = commandString;
+    for (;;) {
+        const size_t open = rest.find('(');
+        const size_t close = rest.find(')');
+        if (open == std::string::npos || close == std::string::npos) return result;
+        if (open < close) addStatusArgument(trimmed(rest.substr(0, open)), rest.substr(open + 1, close - open - 1), result);
+        rest.erase(0, close + 1);
+    }
+}
+
+}  // namespace comm_host

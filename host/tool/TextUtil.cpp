@@ -1,0 +1,60 @@
+#include "tool/TextUtil.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace comm_host {
+
+std::string trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::vector<std::string> splitText(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return pieces;
+        start = at + 1;
+    }
+}
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool parseInteger(const std::string& text, long& value) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    // Leading zeros stay decimal: "010" is ten, as a person means it.
+    const size_t digits = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    const bool hex = t.size() > digits + 2 && t[digits] == '0' && (t[digits + 1] == 'x' || t[digits + 1] == 'X');
+    const long parsed = std::strtol(t.c_str(), &end, hex ? 16 : 10);
+    if (errno != 0 || end != t.c_str() + t.size()) return false;
+    value = parsed;
+    return true;
+}
+
+bool parseDouble(const std::string& text, double& value) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double parsed = std::strtod(t.c_str(), &end);
+    if (errno == ERANGE || end != t.c_str() + t.size()) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace comm_host

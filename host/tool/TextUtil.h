@@ -1,0 +1,18 @@
+// Small text helpers the option and file parsers share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace comm_host {
+
+std::string trimmed(const std::string& text);
+// Every piece between separators, empty pieces included.
+std::vector<std::string> splitText(const std::string& text, char separator);
+bool equalsIgnoreCase(const std::string& a, const std::string& b);
+// Whole text as a decimal or 0x-prefixed hexadecimal integer; false otherwise.
+bool parseInteger(const std::string& text, long& value);
+// Whole text as a decimal floating-point number; false otherwise.
+bool parseDouble(const std::string& text, double& value);
+
+}  // namespace comm_host

@@ -1,0 +1,174 @@
+#include "tool/VariableHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace comm_host {
+namespace {
+
+// Host result codes: 0 done, -1 no such variable or wrong type, -2 out of
+// memory or another failure that must not reach the driver as an exception.
+constexpr int HOST_OK = 0;
+constexpr int HOST_NO_VARIABLE = -1;
+constexpr int HOST_FAILURE = -2;
+
+// The device has two channels; both take text.
+constexpr int CHANNEL_COUNT = 2;
+
+int toInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(std::lround(value));
+}
+
+template <typename Body>
+int guarded(Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return HOST_FAILURE;
+    }
+}
+
+}  // namespace
+
+void VariableHost::declare(const NamedValue& variable) { variables_[variable.name] = variable.value; }
+
+const Value* VariableHost::find(const std::string& name) const {
+    const auto it = variables_.find(name);
+    return it == variables_.end() ? nullptr : &it->second;
+}
+
+std::vector<NamedValue> VariableHost::all() const {
+    std::vector<NamedValue> result;
+    for (const auto& [name, value] : variables_) result.push_back({name, value});
+    return result;
+}
+
+void VariableHost::beginRecording() {
+    storedNames_.clear();
+    deliveries_.clear();
+}
+
+std::vector<NamedValue> VariableHost::stored() const {
+    std::vector<NamedValue> result;
+    for (const std::string& name : storedNames_) result.push_back({name, variables_.at(name)});
+    return result;
+}
+
+Value* VariableHost::lookup(const char* name) {
+    if (name == nullptr) return nullptr;
+    const auto it = variables_.find(name);
+    return it == variables_.end() ? nullptr : &it->second;
+}
+
+void VariableHost::noteStore(const char* name) {
+    if (std::find(storedNames_.begin(), storedNames_.end(), name) == storedNames_.end()) storedNames_.push_back(name);
+}
+
+int VariableHost::GetVarType(const char* name, DATATYPE* type) {
+    return guarded([&] {
+        const Value* v = lookup(name);
+        if (v == nullptr || type == nullptr) return HOST_NO_VARIABLE;  // the preset stays: a literal
+        *type = v->type;
+        return HOST_OK;
+    });
+}
+
+int VariableHost::GetVarInt(const char* name, int* value) {
+    return guarded([&] {
+        const Value* v = lookup(name);
+        if (v == nullptr || value == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
+        *value = v->type == DATATYPE_INT ? v->intValue : toInt(v->doubleValue);
+        return HOST_OK;
+    });
+}
+
+int VariableHost::GetVarDouble(const char* name, double* value) {
+    return guarded([&] {
+        const Value* v = lookup(name);
+        if (v == nullptr || value == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
+        *value = v->type == DATATYPE_DOUBLE ? v->doubleValue : v->intValue;
+        return HOST_OK;
+    });
+}
+
+int VariableHost::GetVarString(const char* name, std::string* value) {
+    return guarded([&] {
+        const Value* v = lookup(name);
+        if (v == nullptr || value == nullptr || v->type != DATATYPE_STRING) return HOST_NO_VARIABLE;
+        *value = v->stringValue;
+        return HOST_OK;
+    });
+}
+
+int VariableHost::SetVarInt(const char* name, int value) {
+    return guarded([&] {
+        Value* v = lookup(name);
+        if (v == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
+        if (v->type == DATATYPE_INT) v->intValue = value;
+        else v->doubleValue = value;
+        noteStore(name);
+        return HOST_OK;
+    });
+}
+
+int VariableHost::SetVarDouble(const char* name, double value) {
+    return guarded([&] {
+        Value* v = lookup(name);
+        if (v == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
+        if (v->type == DATATYPE_DOUBLE) v->doubleValue = value;
+        else v->intValue = toInt(value);
+        noteStore(name);
+        return HOST_OK;
+    });
+}
+
+int VariableHost::SetVarString(const char* name, std::string* value) {
+    return guarded([&] {
+        Value* v = lookup(name);
+        if (v == nullptr || value == nullptr || v->type != DATATYPE_STRING) return HOST_NO_VARIABLE;
+        v->stringValue = *value;
+        noteStore(name);
+        return HOST_OK;
+    });
+}
+
+int VariableHost::GetChannelType(int channelIndex, int* type) {
+    if (type == nullptr || channelIndex < 0 || channelIndex >= CHANNEL_COUNT) return HOST_NO_VARIABLE;
+    *type = DATATYPE_STRING;
+    return HOST_OK;
+}
+
+int VariableHost::deliver(int channelIndex, const Value& value) {
+    return guarded([&] {
+        deliveries_.push_back({channelIndex, value});
+        return HOST_OK;
+    });
+}
+
+int VariableHost::SetChannelInt(int channelIndex, int value) {
+    Value v;
+    v.type = DATATYPE_INT;
+    v.intValue = value;
+    return deliver(channelIndex, v);
+}
+
+int VariableHost::SetChannelDouble(int channelIndex, double value) {
+    Value v;
+    v.type = DATATYPE_DOUBLE;
+    v.doubleValue = value;
+    return deliver(channelIndex, v);
+}
+
+int VariableHost::SetChannelString(int channelIndex, std::string* value) {
+    return guarded([&] {
+        Value v;
+        v.stringValue = value == nullptr ? std::string() : *value;
+        return deliver(channelIndex, v);
+    });
+}
+
+}  // namespace comm_host

@@ -1,0 +1,63 @@
+// The tool's host object: the project's variables and the device's two
+// channels, as the HMI keeps them. It remembers which variables a command
+// stored and what a poll delivered, so that both can be shown.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "IDevHost.h"
+#include "tool/VariableSpec.h"
+
+namespace comm_host {
+
+struct ChannelDelivery {
+    int channelIndex;  // as the driver counts: 0 is channel 1
+    Value value;
+};
+
+// Called by the driver: no operation lets an exception out.
+class VariableHost final : public IDevHost {
+public:
+    VariableHost() = default;
+    virtual ~VariableHost() = default;
+    VariableHost(const VariableHost&) = delete;
+    VariableHost& operator=(const VariableHost&) = delete;
+
+    void declare(const NamedValue& variable);
+    bool has(const std::string& name) const { return variables_.count(name) != 0; }
+    const Value* find(const std::string& name) const;
+    // Every variable, by name.
+    std::vector<NamedValue> all() const;
+
+    // Forgets what was stored and delivered so far.
+    void beginRecording();
+    // Variables stored since beginRecording, in the order first stored, with
+    // their values now.
+    std::vector<NamedValue> stored() const;
+    const std::vector<ChannelDelivery>& deliveries() const { return deliveries_; }
+
+    int GetVarType(const char* name, DATATYPE* type) override;
+    int GetVarInt(const char* name, int* value) override;
+    int GetVarDouble(const char* name, double* value) override;
+    int GetVarString(const char* name, std::string* value) override;
+    int SetVarInt(const char* name, int value) override;
+    int SetVarDouble(const char* name, double value) override;
+    int SetVarString(const char* name, std::string* value) override;
+    int GetChannelType(int channelIndex, int* type) override;
+    int SetChannelInt(int channelIndex, int value) override;
+    int SetChannelDouble(int channelIndex, double value) override;
+    int SetChannelString(int channelIndex, std::string* value) override;
+
+private:
+    Value* lookup(const char* name);
+    void noteStore(const char* name);
+    int deliver(int channelIndex, const Value& value);
+
+    std::map<std::string, Value> variables_;
+    std::vector<std::string> storedNames_;
+    std::vector<ChannelDelivery> deliveries_;
+};
+
+}  // namespace comm_host

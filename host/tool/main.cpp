@@ -1,0 +1,186 @@
+// comm-host: the driver plug-in on a real port or a simulated device, driven
+// exactly as the HMI drives it.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "port/SerialPort.h"
+#include "sim/Simulator.h"
+#include "tool/DriverInfo.h"
+#include "tool/DriverLibrary.h"
+#include "tool/Options.h"
+#include "tool/PortList.h"
+#include "tool/Prompt.h"
+#include "tool/ScriptReader.h"
+#include "tool/Session.h"
+#include "tool/TraceDump.h"
+
+namespace comm_host {
+namespace {
+
+constexpr int EXIT_ALL_OK = 0;
+constexpr int EXIT_COMMAND_FAILED = 1;
+constexpr int EXIT_USAGE_OR_PORT = 2;
+
+int fail(const std::string& message) {
+    std::cerr << "comm-host: " << message << '\n';
+    return EXIT_USAGE_OR_PORT;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+bool useColor(const ToolOptions& options) {
+    switch (options.color) {
+        case ColorMode::Always: return true;
+        case ColorMode::Never: return false;
+        case ColorMode::Auto: break;
+    }
+    return isatty(STDOUT_FILENO) != 0 && std::getenv("NO_COLOR") == nullptr;
+}
+
+void listPortsTo(std::ostream& out) {
+    const std::vector<PortInfo> ports = listPorts();
+    if (ports.empty()) out << "no serial ports found\n";
+    for (const PortInfo& port : ports) out << formatPortInfo(port) << '\n';
+}
+
+// The line the device talks on: a simulated device's pty, a real port, or none.
+struct Line {
+    std::unique_ptr<SimulatedDevice> simulator;
+    std::unique_ptr<SerialPort> port;
+
+    ~Line() {
+        port.reset();  // the port lets go of the pty before its peer stops
+        if (simulator) simulator->stop();
+    }
+};
+
+bool openLine(const ToolOptions& options, Line& line, std::string& error) {
+    std::string path = options.portPath;
+    if (!options.simulator.empty()) {
+        line.simulator = startSimulator(options.simulator, options.line, error);
+        if (!line.simulator) {
+            error += " (simulated devices: " + joined(simulatorNames()) + ")";
+            return false;
+        }
+        path = line.simulator->portPath();
+    }
+    if (path.empty()) return true;
+    line.port = SerialPort::open(path, options.line, error);
+    return line.port != nullptr;
+}
+
+// The device's life as the HMI leads it: create, attach the port, hand over
+// the configuration, work, clean up, destroy.
+int runDevice(const ToolOptions& options, const std::vector<ScriptLine>& script, bool interactive) {
+    std::string error;
+    const std::string driverPath = options.driverPath.empty() ? defaultDriverPath() : options.driverPath;
+    const std::unique_ptr<DriverLibrary> driver = DriverLibrary::load(driverPath, error);
+    if (!driver) return fail(error);
+
+    Line line;
+    if (!openLine(options, line, error)) return fail(error);
+    if (!line.port)
+        std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
+
+    TraceDump trace(options.json ? std::cerr : std::cout);
+    if (line.port && options.trace)
+        line.port->setTrace([&trace](char direction, const unsigned char* bytes, size_t count) {
+            try {
+                trace.record(direction, bytes, count);
+            } catch (...) {
+                // A trace that cannot be written must not break the exchange.
+            }
+        });
+
+    VariableHost host;
+    for (const NamedValue& variable : options.variables) host.declare(variable);
+
+    IDeviceCtrl* device = driver->createDevice(options.deviceName.c_str(), &host);
+    if (device == nullptr) return fail("the driver made no device object");
+    if (line.port) {
+        const int attached = device->UpdataCommunication(line.port.get());
+        if (attached != 0) {
+            driver->destroyDevice(device);
+            return fail("the driver refused the port (UpdataCommunication returned " + std::to_string(attached) + ")");
+        }
+    }
+    device->InitDevice(options.blob.data(), static_cast<int>(options.blob.size()));
+
+    SerialPort* port = line.port.get();
+    Session session(*device, host, std::cout, ReportStyle{options.json, useColor(options)},
+                    [port] { return port != nullptr && port->failed(); });
+    bool going = true;
+    for (const std::string& command : options.commands)
+        if (going) going = session.runLine(command);
+    for (const ScriptLine& scriptLine : script)
+        if (going) going = session.runLine(scriptLine.text);
+    for (const ChannelWrite& write : options.writes) {
+        if (!going) break;
+        session.writeChannel(write);
+        going = !session.portFailed();
+    }
+    for (int i = 0; i < options.polls && going; ++i) {
+        session.poll();
+        going = !session.portFailed();
+    }
+    if (interactive && going) {
+        std::cout << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
+                  << "; :help for directives, Ctrl-D to end\n";
+        Prompt prompt(defaultHistoryFile());
+        std::string text;
+        while (going && prompt.readLine(text)) going = session.runLine(text);
+    }
+
+    device->CleanupDevice();
+    driver->destroyDevice(device);
+    if (session.portFailed()) return fail("port: " + port->failure());
+    return session.anyFailed() ? EXIT_COMMAND_FAILED : EXIT_ALL_OK;
+}
+
+int run(int argc, char** argv) {
+    ToolOptions options;
+    std::string message;
+    switch (parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, message)) {
+        case ParseOutcome::Done: std::cout << message << '\n'; return EXIT_ALL_OK;
+        case ParseOutcome::BadUsage:
+            std::cerr << "comm-host: " << message << "\nRun comm-host --help for the options.\n";
+            return EXIT_USAGE_OR_PORT;
+        case ParseOutcome::Run: break;
+    }
+    if (options.listPorts || options.info) {
+        if (options.listPorts) listPortsTo(std::cout);
+        if (options.info) std::cout << driverDescription();
+        return EXIT_ALL_OK;
+    }
+
+    // Without anything to run, commands come from the prompt at a terminal
+    // and from standard input otherwise.
+    std::string scriptPath = options.scriptPath;
+    const bool interactive = !options.hasWork() && isatty(STDIN_FILENO) != 0;
+    if (!options.hasWork() && !interactive) scriptPath = "-";
+    std::vector<ScriptLine> script;
+    std::string error;
+    if (!scriptPath.empty() && !readScriptFile(scriptPath, script, error)) return fail(error);
+    return runDevice(options, script, interactive);
+}
+
+}  // namespace
+}  // namespace comm_host
+
+int main(int argc, char** argv) {
+    try {
+        return comm_host::run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "comm-host: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "comm-host: unexpected failure\n";
+    }
+    return 2;
+}
