@@ -121,10 +121,24 @@ void CDevCtrl::_InitValueArray(int n) {
         if (m_nChannelCount > 0) return;  // known channels are never dropped
         n = 0;
     }
+    try {
+        m_arrValue.SetSize(n + 1);
+        m_arrString.SetSize(n + 1);
+        m_arrChannelState.SetSize(n + 1);
+    } catch (...) {
+        // The arrays may now differ in size: forget the count so that the
+        // next call sizes all three again.
+        m_nChannelCount = -1;
+        throw;
+    }
     m_nChannelCount = n;
-    m_arrValue.SetSize(n + 1);
-    m_arrString.SetSize(n + 1);
-    m_arrChannelState.SetSize(n + 1);
+}
+
+int CDevCtrl::slotCount() const noexcept {
+    int slots = m_arrValue.GetSize();
+    if (m_arrString.GetSize() < slots) slots = m_arrString.GetSize();
+    if (m_arrChannelState.GetSize() < slots) slots = m_arrChannelState.GetSize();
+    return slots;
 }
 
 int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
@@ -136,11 +150,9 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
 
         // The receive step always writes channels 1 and 2, so their slots
         // exist even for a host that declared fewer channels.
-        if (m_arrChannelState.GetSize() < RECEIVE_CHANNELS + 1) {
-            m_arrValue.SetSize(RECEIVE_CHANNELS + 1);
-            m_arrString.SetSize(RECEIVE_CHANNELS + 1);
-            m_arrChannelState.SetSize(RECEIVE_CHANNELS + 1);
-        }
+        if (m_arrValue.GetSize() < RECEIVE_CHANNELS + 1) m_arrValue.SetSize(RECEIVE_CHANNELS + 1);
+        if (m_arrString.GetSize() < RECEIVE_CHANNELS + 1) m_arrString.SetSize(RECEIVE_CHANNELS + 1);
+        if (m_arrChannelState.GetSize() < RECEIVE_CHANNELS + 1) m_arrChannelState.SetSize(RECEIVE_CHANNELS + 1);
         int* states = m_arrChannelState.GetData();
         states[0] = 1;
         for (int k = 1; k <= count; ++k) states[k] = channelRefs[k - 1];
@@ -167,7 +179,7 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
         m_arrValue[0] = 0.0;
 
         // Only channels the host declared are delivered.
-        const int last = count < m_arrChannelState.GetSize() - 1 ? count : m_arrChannelState.GetSize() - 1;
+        const int last = count < slotCount() - 1 ? count : slotCount() - 1;
         for (int k = 1; k <= last; ++k) {
             if (states[k] != CHANNEL_NEW_VALUE) continue;
             int type = 0;
@@ -195,7 +207,8 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
 
 int CDevCtrl::runCommand(CString& command) {
     _InitValueArray(0);
-    if (m_arrValue.GetSize() >= 1) qolt_device::SvrDevIOCtrl(m_data, command, m_arrValue, m_arrString);
+    if (m_arrValue.GetSize() < 1) return BOUNDARY_FAILURE;
+    qolt_device::SvrDevIOCtrl(m_data, command, m_arrValue, m_arrString);
     return static_cast<int>(m_arrValue[0]);
 }
 
@@ -211,6 +224,7 @@ int CDevCtrl::WriteChannel(int channel, DATATYPE type, void* value) {
     return guarded([&] {
         if (m_data.pComm != nullptr) m_data.pComm->SetCurrentDevice(m_data.strDevName.GetString());
         _InitValueArray(0);
+        if (m_arrValue.GetSize() < 1) return BOUNDARY_FAILURE;
         // The value is operator input: it goes to the channel-write handler
         // as "channel=value" and is never parsed as a command string, so a
         // value holding ")" or "(" cannot start further commands.

@@ -35,6 +35,7 @@ public:
 
 private:
     void _InitValueArray(int n);
+    int slotCount() const noexcept;  // slots that all three arrays have
     int runCommand(CString& command);
     void releaseConfiguration() noexcept;
     void deliverChannels();
