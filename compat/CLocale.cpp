@@ -5,6 +5,9 @@
 
 #if defined(_WIN32)
 #include <locale.h>
+
+#include <cstring>
+#include <vector>
 #else
 #include <clocale>
 #include <locale.h>
@@ -20,8 +23,28 @@ _locale_t cLocale() {
 }
 }  // namespace
 
+// MSVCRT's _vsnprintf_l answers -1, not the length needed, when the text does
+// not fit, and leaves it unterminated; callers expect vsnprintf's answer, so
+// the text is measured in room that grows until it fits.
 int formatC(char* out, unsigned long size, const char* format, va_list args) {
-    return _vsnprintf_l(out, size, format, cLocale(), args);
+    constexpr size_t largest = size_t{1} << 30;
+    std::vector<char> room(size > 256 ? size : 256);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+        const int length = _vsnprintf_l(room.data(), room.size(), format, cLocale(), copy);
+        va_end(copy);
+        if (length >= 0 && static_cast<size_t>(length) < room.size()) {
+            if (size > 0) {
+                const size_t kept = static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
+                std::memcpy(out, room.data(), kept);
+                out[kept] = '\0';
+            }
+            return length;
+        }
+        if (room.size() >= largest) return -1;  // an encoding error, not a lack of room
+        room.resize(room.size() * 2);
+    }
 }
 
 double strtodC(const char* text, char** end) { return _strtod_l(text, end, cLocale()); }

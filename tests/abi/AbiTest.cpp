@@ -1,12 +1,13 @@
 // Drives the built plug-in from outside, as a host built elsewhere would:
-// the exports are found by name with dlopen, and the port, the host and the
+// the exports are found by name (dlopen or LoadLibrary), and the port, the host and the
 // device are declared here from the slot tables alone, without the driver's
 // headers. A slot in the wrong place shows up as a wrong call.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "SharedLibrary.h"
 
 namespace {
 
@@ -151,7 +152,12 @@ protected:
 
 struct Host final : SlotHost {};
 
-// The device object's slots 0-6, then the two destructor slots.
+}  // namespace
+
+// The device object's slots 0-6, then the two destructor slots. It lives
+// outside the unnamed namespace: there no other file could derive from it, so
+// an optimiser may prove every call through it reaches the pure virtual.
+namespace plugin {
 struct Device {
     virtual int InitDevice(const unsigned char* data, int length) = 0;
     virtual int CleanupDevice() = 0;
@@ -164,6 +170,11 @@ struct Device {
 protected:
     ~Device() = default;
 };
+}  // namespace plugin
+
+namespace {
+
+using plugin::Device;
 
 using CreateFn = Device* (*)(const char*, void*);
 using DestroyFn = int (*)(void*);
@@ -171,15 +182,15 @@ using DestroyFn = int (*)(void*);
 class Abi : public ::testing::Test {
 protected:
     void SetUp() override {
-        handle = dlopen(COMM_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        create = reinterpret_cast<CreateFn>(dlsym(handle, "CreateDeviceCtrl"));
-        destroy = reinterpret_cast<DestroyFn>(dlsym(handle, "DestroyDeviceCtrl"));
+        handle = plugin::openLibrary(COMM_LIBRARY_PATH);
+        ASSERT_NE(handle, nullptr) << plugin::loadError();
+        create = reinterpret_cast<CreateFn>(plugin::findSymbol(handle, "CreateDeviceCtrl"));
+        destroy = reinterpret_cast<DestroyFn>(plugin::findSymbol(handle, "DestroyDeviceCtrl"));
         ASSERT_NE(create, nullptr);
         ASSERT_NE(destroy, nullptr);
     }
     void TearDown() override {
-        if (handle != nullptr) dlclose(handle);
+        if (handle != nullptr) plugin::closeLibrary(handle);
     }
     void* handle = nullptr;
     CreateFn create = nullptr;
