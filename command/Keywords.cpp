@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include "checks/CheckCommands.h"
+#include "checks/CrcCatalogue.h"
+#include "checks/CrcCommands.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
 
@@ -42,8 +45,8 @@ const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
     {&DEV_STR_READ, nullptr},                 // CDevBas::mf_Read
     {&DEV_STR_WRITE, nullptr},                // CDevBas::mfDevIOWriteOrder
     {&DEV_STR_SENDANDRECV, nullptr},          // CDevBas::mf_SendAndRecv
-    {&DEV_STR_CHECKCRC, nullptr},             // CDevBas::mf_CheckCrc
-    {&DEV_STR_CHECKCRC1, nullptr},            // CDevBas::mfCheckCRC1
+    {&DEV_STR_CHECKCRC, CDevBas::mf_CheckCrc},
+    {&DEV_STR_CHECKCRC1, CDevBas::mfCheckCRC1},
     {&DEV_STR_HSTR2FLOAT, nullptr},           // CDevBas::mf_Hstr2Float
     {&DEV_STR_SETPARAM, nullptr},             // CDevBas::mf_SetParam
     {&DEV_STR_UTF8TOASCII, nullptr},          // CDevBas::mf_Utf8ToAscii
@@ -59,9 +62,9 @@ const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
     {&DEV_STR_RECVDATABYSAS, nullptr},        // CDevBas::mf_RecvDataByStartCharAndStopChar
     {&DEV_STR_RECVDATABYSAS_EX, nullptr},     // CDevBas::mf_RecvDataByStartStrAndStopStr
     {&DEV_STR_SENDDATA, nullptr},             // CDevBas::mf_SendData
-    {&DEV_STR_CHECKSUM, nullptr},             // CDevBas::mf_CheckSum
+    {&DEV_STR_CHECKSUM, CDevBas::mf_CheckSum},
     {&DEV_STR_CLEARRECVBUFF, nullptr},        // CDevBas::mf_ClearRecvBuff
-    {&DEV_STR_CHEAKXOR, nullptr},             // CDevBas::mf_CheckXor
+    {&DEV_STR_CHEAKXOR, CDevBas::mf_CheckXor},
 };
 
 namespace {
@@ -76,7 +79,11 @@ int dispatchKeyword(QOLT_DATA& data, const CString& name, CString& args) {
             return entry.handler != nullptr ? entry.handler(data, args) : RESULT_UNKNOWN_KEYWORD;
         }
     }
-    // CRC8/CRC16/CRC32 with CDevBas::mfCrcCheck, then the catalogue names
-    // (IOCTRL_STR_STDCRC) with CDevBas::mfCrcCheckForStd.
+    for (int i = 0; i < 3; ++i) {
+        if (sameKeyword(name, IOCTRL_STR_CRCCHECKTYPE[i])) return CDevBas::mfCrcCheck(data, args, i);
+    }
+    for (int i = 0; i < STD_CRC_COUNT; ++i) {
+        if (sameKeyword(name, IOCTRL_STR_STDCRC[i])) return CDevBas::mfCrcCheckForStd(data, args, i);
+    }
     return RESULT_UNKNOWN_KEYWORD;
 }

@@ -1,0 +1,20 @@
+// The CRC commands: free-parameter "CRC8"/"CRC16"/"CRC32", the 42 catalogue
+// names, and the preset/XOR checks "CHECKCRC" and "CHECKCRC1".
+#pragma once
+
+#include "QoltData.h"
+#include "compat/CString.h"
+
+namespace CDevBas {
+// "CRC8|CRC16|CRC32(hexdata, poly, init, xorout, result)"; index 0, 1, 2 of
+// IOCTRL_STR_CRCCHECKTYPE picks the width. 0, -1 (count), -2 (index).
+int mfCrcCheck(QOLT_DATA& data, CString& args, int index);
+// "<catalogue name>(hexdata, result)"; index into IOCTRL_STR_STDCRC.
+// 0, -1 (count), -2 (index outside the catalogue).
+int mfCrcCheckForStd(QOLT_DATA& data, CString& args, int index);
+// "CHECKCRC(text, type, result)": 0, or -5 for a wrong argument count.
+int mf_CheckCrc(QOLT_DATA& data, CString& args);
+// "CHECKCRC1(data, format, type, result, status)": 1 done, 0 bad arguments
+// or data (status -2), -1 wrong argument count.
+int mfCheckCRC1(QOLT_DATA& data, CString& args);
+}  // namespace CDevBas

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checks/BaseCrc.h"
+#include "checks/CrcCalculator.h"
+#include "checks/CrcCatalogue.h"
+#include "tests/checks/CrcModel.h"
+
+namespace {
+
+using crc_model::catalogue;
+
+uint64_t engineCrc(const CrcCalculator& engine, const std::vector<uint8_t>& bytes) {
+    return engine.Calc(reinterpret_cast<const char*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+}
+
+TEST(CrcCatalogue, NamesAndParametersFollowThePublishedTable) {
+    const auto rows = catalogue();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(STD_CRC_COUNT));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AlgoParams& p = stdCrcPar[row.index];
+        EXPECT_STREQ(IOCTRL_STR_STDCRC[row.index].GetString(), row.name.c_str());
+        EXPECT_EQ(p.width, row.params.width);
+        EXPECT_EQ(p.poly, row.params.poly);
+        EXPECT_EQ(p.init, row.params.init);
+        EXPECT_EQ(p.refIn, row.params.refIn);
+        EXPECT_EQ(p.refOut, row.params.refOut);
+        EXPECT_EQ(p.xorOut, row.params.xorOut);
+    }
+}
+
+TEST(CrcCalculator, EveryCatalogueRowGivesItsCheckValueAndMatchesTheBitwiseModel) {
+    std::mt19937 rng(20261222);
+    for (const auto& row : catalogue()) {
+        SCOPED_TRACE(row.name);
+        const CrcCalculator fresh(stdCrcPar[row.index]);
+        const CrcCalculator& cached = stdCrcEngine(row.index);
+        EXPECT_EQ(engineCrc(fresh, crc_model::ascii("123456789")), row.check);
+        EXPECT_EQ(engineCrc(cached, crc_model::ascii("123456789")), row.check);
+        EXPECT_EQ(engineCrc(fresh, {}), crc_model::crc(row.params, {}));
+        for (int trial = 0; trial < 25; ++trial) {
+            const auto bytes = crc_model::randomBytes(rng, static_cast<size_t>(trial * 13));
+            const uint64_t expected = crc_model::crc(row.params, bytes);
+            ASSERT_EQ(engineCrc(fresh, bytes), expected) << "length " << bytes.size();
+            ASSERT_EQ(engineCrc(cached, bytes), expected) << "length " << bytes.size();
+        }
+    }
+}
+
+TEST(CrcCalculator, FieldsAndOffset) {
+    AlgoParams xmodem{16, 0x1021, 0, false, false, 0};
+    const CrcCalculator engine(xmodem);
+    EXPECT_EQ(engine.widthBits, 16);
+    EXPECT_EQ(engine.mask, 0xFFFFu);
+    EXPECT_EQ(engine.table[1], 0x1021u);
+    const std::string text = "xx123456789";
+    EXPECT_EQ(engine.Calc(text.c_str(), 2, 9), 0x31C3u);
+
+    // Only the low 8 bits of the width count: 0x120 is width 32.
+    AlgoParams wide{0x120, 0x04C11DB7, 0xFFFFFFFF, true, true, 0xFFFFFFFF};
+    const CrcCalculator crc32(wide);
+    EXPECT_EQ(crc32.widthBits, 32);
+    EXPECT_EQ(crc32.Calc("123456789", 0, 9), 0xCBF43926u);
+}
+
+TEST(BaseCrc, PresetsGiveTheirAlgorithmsAndFourDigits) {
+    struct Case {
+        int row;
+        const char* check;  // of "123456789"
+        const char* empty;  // of no bytes
+        crc_model::Params model;
+    };
+    const Case cases[] = {
+        {0, "2189", "0000", {16, 0x1021, 0x0000, true, true, 0x0000}},
+        {1, "29B1", "FFFF", {16, 0x1021, 0xFFFF, false, false, 0x0000}},
+        {2, "31C3", "0000", {16, 0x1021, 0x0000, false, false, 0x0000}},
+        {3, "906E", "0000", {16, 0x1021, 0xFFFF, true, true, 0xFFFF}},
+        {4, "4B37", "FFFF", {16, 0x8005, 0xFFFF, true, true, 0x0000}},
+        {5, "BB3D", "0000", {16, 0x8005, 0x0000, true, true, 0x0000}},
+        {6, "44C2", "FFFF", {16, 0x8005, 0x0000, true, true, 0xFFFF}},
+        {7, "B4C8", "0000", {16, 0x8005, 0xFFFF, true, true, 0xFFFF}},
+    };
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        CByteArray bytes;
+        CString out;
+        CDevBas::mfBaseCrcCheck(bytes, c.row, out);
+        EXPECT_STREQ(out.GetString(), c.empty);
+        for (char ch : std::string("123456789")) bytes.SetAtGrow(bytes.GetSize(), static_cast<unsigned char>(ch));
+        CDevBas::mfBaseCrcCheck(bytes, c.row, out);
+        EXPECT_STREQ(out.GetString(), c.check);
+        for (int trial = 0; trial < 20; ++trial) {
+            const auto random = crc_model::randomBytes(rng, static_cast<size_t>(trial * 7 + 1));
+            bytes.SetSize(0);
+            for (uint8_t b : random) bytes.SetAtGrow(bytes.GetSize(), b);
+            CDevBas::mfBaseCrcCheck(bytes, c.row, out);
+            char expected[8];
+            std::snprintf(expected, sizeof expected, "%04X", static_cast<unsigned>(crc_model::crc(c.model, random)));
+            ASSERT_STREQ(out.GetString(), expected);
+        }
+    }
+}
+
+}  // namespace
