@@ -7,7 +7,11 @@
 namespace compat {
 
 // vsnprintf in the C locale.
-int formatC(char* out, unsigned long size, const char* format, va_list args);
+int formatC(char* out, unsigned long size, const char* format, va_list args)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 0)))
+#endif
+    ;
 // strtod in the C locale.
 double strtodC(const char* text, char** end);
 

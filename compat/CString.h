@@ -57,7 +57,11 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
-    void FormatV(const char* format, va_list args);
+    void FormatV(const char* format, va_list args)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 0)))
+#endif
+        ;
 
     // Layout of a text's storage: this header, then the characters.
     struct Header {

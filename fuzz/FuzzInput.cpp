@@ -1,0 +1,93 @@
+#include "fuzz/FuzzInput.h"
+
+#include <climits>
+#include <cstring>
+
+namespace fuzzing {
+
+namespace {
+constexpr int EDGES[] = {INT_MIN, -2, -1, 0, 1, 2, 511, 512, 513, 1048575, 1048576, 1048577, INT_MAX - 1, INT_MAX};
+constexpr const char* NAMES[] = {"a", "b", "c", "st", "r", "len", "crc", "out"};
+// A receive takes at most 1 MiB; a few replies past that show whether the
+// bound holds, more would only slow the fuzzer down.
+constexpr int MAX_REPEATS = 2200;
+constexpr size_t MAX_REPLIES = 48;
+constexpr size_t MAX_QUEUED = 4 * MAX_REPEATS;
+}  // namespace
+
+SplitInput splitAtZero(const unsigned char* data, size_t size) {
+    const void* zero = std::memchr(data, 0, size);
+    const size_t cut = zero != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - data) : size;
+    const size_t rest = cut < size ? cut + 1 : size;
+    return {std::string(reinterpret_cast<const char*>(data), cut), data + rest, size - rest};
+}
+
+int edgyInt(FuzzedDataProvider& in, int smallMax) {
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+        case 0:
+            return in.PickValueInArray(EDGES);
+        case 1:
+            return in.ConsumeIntegral<int>();
+        default:
+            return in.ConsumeIntegralInRange<int>(0, smallMax);
+    }
+}
+
+std::vector<int> settings(FuzzedDataProvider& in) {
+    return {edgyInt(in, 2), edgyInt(in, 5), edgyInt(in, 2000), edgyInt(in, 255), edgyInt(in, 600), edgyInt(in, 255)};
+}
+
+void variables(FuzzedDataProvider& in, testing_support::FakeHost& host) {
+    const int count = in.ConsumeIntegralInRange<int>(0, 6);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = in.ConsumeBool() ? in.PickValueInArray(NAMES) : in.ConsumeRandomLengthString(8);
+        switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0:
+                host.intVar(name, edgyInt(in, 1000));
+                break;
+            case 1:
+                host.doubleVar(name, in.ConsumeFloatingPoint<double>());
+                break;
+            case 2:
+                host.stringVar(name, in.ConsumeRandomLengthString(64));
+                break;
+            default: {
+                // A host may report a type the driver does not know.
+                testing_support::Variable odd;
+                odd.type = static_cast<DATATYPE>(in.ConsumeIntegral<int>());
+                host.vars[name] = odd;
+                break;
+            }
+        }
+    }
+}
+
+void replies(FuzzedDataProvider& in, testing_support::FakePort& port) {
+    port.commType = in.ConsumeIntegralInRange<int>(0, 3);
+    if (in.ConsumeBool()) port.writeResult = edgyInt(in, 600);
+    port.clearResult = in.ConsumeIntegralInRange<int>(-1, 1);
+    const size_t count = in.ConsumeIntegralInRange<size_t>(0, MAX_REPLIES);
+    for (size_t i = 0; i < count && in.remaining_bytes() > 0; ++i) {
+        testing_support::ReadReply reply;
+        if (in.ConsumeBool()) {
+            reply.bytes = in.ConsumeRandomLengthString(600);
+        } else {
+            // A full block of one byte: the shape of a peer that never pauses.
+            reply.bytes.assign(512, static_cast<char>(in.ConsumeIntegral<unsigned char>()));
+        }
+        if (in.ConsumeBool()) reply.result = edgyInt(in, 600);
+        if (in.ConsumeBool()) reply.countAfter = edgyInt(in, 600);
+        if (in.ConsumeBool()) reply.stopCountAfter = edgyInt(in, 8);
+        const int repeats = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(1, MAX_REPEATS) : 1;
+        for (int k = 0; k < repeats && port.replies.size() < MAX_QUEUED; ++k) port.queue(reply);
+    }
+}
+
+std::vector<int> channelFlags(FuzzedDataProvider& in) {
+    const int count = in.ConsumeIntegralInRange<int>(0, 5);
+    std::vector<int> flags;
+    for (int i = 0; i < count; ++i) flags.push_back(in.ConsumeIntegralInRange<int>(-1, 4));
+    return flags;
+}
+
+}  // namespace fuzzing

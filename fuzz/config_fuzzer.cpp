@@ -1,0 +1,50 @@
+// Any blob as the stored configuration, then a poll and a command that use
+// the settings it gave. Reading the blob must stay inside it, and a second
+// read of the same blob after CleanupDevice must give the same settings.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "frame/DevCtrl.h"
+#include "frame/DeviceConfig.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/FakePort.h"
+
+namespace {
+
+std::vector<int> settingsOf(CDevCtrl& dev) {
+    std::vector<int> values;
+    for (int i = 0; i < SETTING_COUNT; ++i) values.push_back(readSetting(dev.context(), i));
+    return values;
+}
+
+void queueReplies(testing_support::FakePort& port) {
+    port.queue("\x02" "AB\x03\r");
+    port.queue(testing_support::ReadReply{std::string(512, 'A'), {}, 1, 2});
+    port.queue(testing_support::ReadReply{"xyz", 9000, {}, {}});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    testing_support::FakeHost host;
+    host.channelTypes[0] = DATATYPE_STRING;
+    host.channelTypes[1] = DATATYPE_STRING;
+    testing_support::FakePort port;
+    queueReplies(port);
+
+    CDevCtrl dev("fuzz", &host);
+    dev.UpdataCommunication(&port);
+    const int length = static_cast<int>(size);
+    dev.InitDevice(data, length);
+    const std::vector<int> first = settingsOf(dev);
+
+    const int flags[2] = {1, 1};
+    if (dev.CollectDevData(flags, 2) != 0) std::abort();
+    dev.DevIOCtrl("READ(r)");
+
+    dev.CleanupDevice();
+    dev.InitDevice(data, length);
+    if (settingsOf(dev) != first) std::abort();
+    return 0;
+}
