@@ -72,6 +72,11 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path, const Port
         error = "cannot open " + path + ": " + std::strerror(reason) + openHint(reason);
         return nullptr;
     }
+    if (!isatty(fd)) {
+        ::close(fd);
+        error = "cannot configure " + path + ": not a serial port";
+        return nullptr;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         error = "cannot open " + path + ": in use by another program";
@@ -210,6 +215,12 @@ int SerialPort::ReadData(unsigned char* buffer, int* count, unsigned int wait) {
         stopTail_.clear();
         bool stopped = false;
         const size_t placed = transfer(buffer, *count, wait, true, nullptr, 0, stopped);
+        // A full buffer ended the read, not a silence: give the peer one
+        // silence to show that it goes on, as it would have inside the read.
+        if (placed > 0 && placed == static_cast<size_t>(*count) && waitingCount() == 0 && !failed_) {
+            pollfd p{fd_, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(frameSilenceMs(settings_)));
+        }
         *count = waitingCount();
         return static_cast<int>(placed);
     });

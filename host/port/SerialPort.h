@@ -9,7 +9,8 @@
 //   until the line is silent for frameSilenceMs() (3.5 character times at the
 //   baud rate, at least 2 ms) or `*count` bytes are placed. Afterwards
 //   *count is the number of bytes already waiting in the port (0 when none),
-//   so the caller knows whether another call will find more at once.
+//   so the caller knows whether another call will find more at once; after a
+//   full buffer the port waits up to one such silence for that next byte.
 // - ReadDataByLength, ReadDataByStopChar and ReadDataByStopString take
 //   `wait` as the budget for the whole call: they return when their end
 //   condition is met, their buffer is full or the wait has run out, whatever
