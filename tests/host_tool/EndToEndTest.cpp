@@ -1,0 +1,172 @@
+// comm-host run as a user runs it, against each simulated device over a
+// pseudo-terminal, checked by what it prints and how it exits.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "ToolRun.h"
+
+namespace host_tool_tests {
+namespace {
+
+const std::string EXAMPLES = COMM_EXAMPLES_DIR;
+
+// Every run must end by itself and leave nothing behind.
+ToolRun run(const std::vector<std::string>& args, const std::string& input = "") {
+    ToolRun r = runTool(args, input);
+    EXPECT_FALSE(r.timedOut) << "comm-host did not end; stdout:\n" << r.out << "\nstderr:\n" << r.err;
+    EXPECT_FALSE(r.leftProcesses);
+    return r;
+}
+
+bool hasLine(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l == line) return true;
+    return false;
+}
+
+#define EXPECT_LINE(run, line) EXPECT_TRUE(hasLine((run).out, line)) << "missing line: " << (line) << "\nstdout:\n" \
+                                                                      << (run).out << "\nstderr:\n" << (run).err
+
+TEST(EndToEnd, EchoRepliesToSendAndReceiveAndTheTraceShowsBothWays) {
+    const ToolRun r = run({"--simulate", "echo", "--set", "protocol=1,endmode=1,stoplen=2,wait=500", "--var",
+                           "reply:string", "--var", "st:double", "-e", "SENDANDRECV(0102,reply,st)", "--trace"});
+    EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   reply=\"0102\"  st=0");
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\d\d:\d\d:\d\d\.\d{3} TX  01 02 )"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\d\d:\d\d:\d\d\.\d{3} RX  01 02 )"))) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, EchoChannelWriteComesBackOnThePoll) {
+    const ToolRun r = run({"--simulate", "echo", "--set", "protocol=0,endmode=1,stoplen=2,wait=500", "--write",
+                           "1=hi", "--poll", "1"});
+    EXPECT_LINE(r, "write channel 1 = \"hi\" -> 0");
+    EXPECT_LINE(r, "poll 1 -> 0   ch1=\"hi\"");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, TextDeviceAnswersALineEndingInCarriageReturn) {
+    const ToolRun r = run({"--simulate", "text", "--set", "protocol=0,endmode=0,stopchar=13,wait=500", "--var",
+                           "cmd:string=ID\r", "--var", "reply:string", "--var", "st:double", "-e",
+                           "SENDANDRECV(cmd,reply,st)"});
+    EXPECT_LINE(r, "SENDANDRECV(cmd,reply,st) -> 0   reply=\"COMM-SIM 1.0\\r\"  st=0");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, TextExampleConvertsTheGb18030NameToUtf8) {
+    const ToolRun r = run({"--simulate", "text", EXAMPLES + "/text-gb18030.cmds"});
+    EXPECT_LINE(r, "SENDANDRECV(4E414D453F0D,reply,st) -> 0   reply=\"CEC2B6C8B4ABB8D0C6F70D\"  st=0");
+    EXPECT_LINE(r, "ASCIITOUTF8(reply,name,0) -> 0   name=\"温度传感器\\r\"");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, StxExampleCutsTheFrameFromStartToStopCharacter) {
+    const ToolRun r = run({"--simulate", "stx", EXAMPLES + "/stx-frame.cmds", "--trace"});
+    EXPECT_LINE(r, "SENDANDRECV(0268656C6C6F03,frame,st) -> 0   frame=\"0248454C4C4F03\"  st=0");
+    EXPECT_LINE(r, "HEXSTRTOSTR(frame,text,0,st) -> 0   text=\"\\x02HELLO\\x03\"  st=0");
+    // The noise byte before the frame is on the line but not in the frame.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(RX  FF )"))) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, StreamThatNeverPausesStillGivesAReceiveByLength) {
+    const ToolRun r = run({"--simulate", "stream", "--var", "chunk:string", "--var", "st:double", "--json", "-e",
+                           "RecvDataByLength(0,500,16,chunk,st)"});
+    ASSERT_FALSE(r.out.empty()) << r.err;
+    auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    EXPECT_EQ(j["command"], "RecvDataByLength(0,500,16,chunk,st)");
+    EXPECT_EQ(j["result"], 0);
+    EXPECT_EQ(j["ok"], true);
+    EXPECT_EQ(j["changed"]["st"], 0.0);
+    ASSERT_TRUE(j["changed"]["chunk"].is_string()) << r.out;
+    // Sixteen consecutive counter bytes, wherever the stream was.
+    const std::string chunk = j["changed"]["chunk"];
+    ASSERT_EQ(chunk.size(), 32u);
+    for (size_t i = 2; i < chunk.size(); i += 2) {
+        const int previous = std::stoi(chunk.substr(i - 2, 2), nullptr, 16);
+        EXPECT_EQ(std::stoi(chunk.substr(i, 2), nullptr, 16), (previous + 1) % 256) << chunk;
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, ModbusExampleReadsRegistersWithAGoodCrc) {
+    const ToolRun r = run({"--simulate", "modbus", EXAMPLES + "/modbus-read.cmds", "--trace"});
+    EXPECT_LINE(r, "CRC-16/MODBUS(010300000003,crc) -> 0   crc=\"CB05\"");
+    EXPECT_LINE(r, "FORMATUTF8(crcbytes,crcwire) -> 0   crcwire=\"05CB\"");
+    EXPECT_LINE(r, "RecvDataByLength(0,1000,11,reply,st) -> 0   reply=\"010306006400C8012CD10E\"  st=0");
+    EXPECT_LINE(r, "CRC-16/MODBUS(reply,check) -> 0   check=\"00\"");
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(TX  01 03 00 00 00 03 )"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(RX  01 03 06 00 64 00 C8 01 2C D1 0E )"))) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, ModbusSlaveIgnoresABadCrcAndTheNegativeStatusFailsTheRun) {
+    const ToolRun r = run({"--simulate", "modbus", "--var", "reply:string", "--var", "st:double", "--color",
+                           "always", "-e", "SendData(0,0103000000030000,st)", "-e",
+                           "RecvDataByLength(0,300,11,reply,st)"});
+    EXPECT_LINE(r, "SendData(0,0103000000030000,st) -> 0   st=0");
+    EXPECT_LINE(r, "RecvDataByLength(0,300,11,reply,st) -> \033[1;31m4\033[0m   \033[1;31mst=-4\033[0m");
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(EndToEnd, SendAndReceiveWithoutReplyFailsOnlyThroughItsStatus) {
+    const ToolRun r = run({"--simulate", "modbus", "--set", "wait=200", "--var", "reply:string", "--var",
+                           "st:double", "--color", "never", "-e", "SENDANDRECV(0102,reply,st)"});
+    EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   st=-4");
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(EndToEnd, UnknownKeywordFailsTheRunButTheRestStillRuns) {
+    const ToolRun r = run({"--simulate", "echo", "-e", "FOO(1)", "-e", ":var x:int=3", "-e", ":vars"});
+    EXPECT_LINE(r, "FOO(1) -> 2");
+    EXPECT_LINE(r, "x:int = 3");
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(EndToEnd, CommandsComeFromStandardInputWhenItIsNoTerminal) {
+    const ToolRun r = run({"--simulate", "echo", "--var", "n:int=1"}, "# piped script\n:vars\n:var m:double=2.5\n:vars\n");
+    EXPECT_LINE(r, "n:int = 1");
+    EXPECT_LINE(r, "m:double = 2.5");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, UsageAndPortErrorsExitWithTwoAndOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--simulate", "toaster"}, "modbus"},  // the known names are listed
+        {{"--port", "/dev/nonexistent-tty"}, "/dev/nonexistent-tty"},
+        {{"--driver", "/nonexistent/libComm.so", "-e", "READ(x)"}, "/nonexistent/libComm.so"},
+        {{"--set", "endmode=9"}, "endmode"},
+        {{"--var", "st"}, "type"},
+        {{"/nonexistent/script.cmds"}, "/nonexistent/script.cmds"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+}
+
+TEST(EndToEnd, InfoPrintsTheDescriptionTextsInUtf8) {
+    const ToolRun r = run({"--info"});
+    for (const char* text : {"串口收发数据", "CommU.drv", "CommE.drv", "通讯状态", "协议类型", "读串口的结束方式",
+                             "通讯等待时间", "读串口停止字符", "读串口停止长度", "读串口起始符", "0 - 字符串协议",
+                             "1 - 16进制协议", "4 - 给定起始字符和结束字符", "字符值", "16进制值"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(EndToEnd, ListPortsEndsCleanly) {
+    const ToolRun r = run({"--list-ports"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+}
+
+}  // namespace
+}  // namespace host_tool_tests

@@ -1,0 +1,98 @@
+#include "tool/Options.h"
+
+#include <gtest/gtest.h>
+
+#include "tool/ConfigBlob.h"
+
+namespace comm_host {
+namespace {
+
+ParseOutcome parse(const std::vector<std::string>& args, ToolOptions& options, std::string& message) {
+    return parseOptions(args, options, message);
+}
+
+TEST(Options, FullCommandLineLandsInItsFields) {
+    ToolOptions o;
+    std::string message;
+    ASSERT_EQ(parse({"--port", "/dev/ttyUSB0", "--baud", "19200", "--databits", "7", "--parity", "even",
+                     "--stopbits", "2", "--flow", "rtscts", "--var", "reply:string", "--var", "st:double=-1",
+                     "--set", "protocol=0", "--set", "endmode=4,wait=100", "-e", "READ(reply, st)", "-e",
+                     "SETPARAM(1=2)", "--write", "1=hi", "--poll", "3", "--json", "--trace", "--name", "Dev7",
+                     "--driver", "/opt/libComm.so", "--color", "never", "script.cmds"},
+                    o, message),
+              ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.portPath, "/dev/ttyUSB0");
+    EXPECT_EQ(o.line.baud, 19200);
+    EXPECT_EQ(o.line.dataBits, 7);
+    EXPECT_EQ(o.line.parity, 'E');
+    EXPECT_EQ(o.line.stopBits, 2);
+    EXPECT_EQ(o.line.flow, PortSettings::Flow::RtsCts);
+    ASSERT_EQ(o.variables.size(), 2u);
+    EXPECT_EQ(o.variables[1].name, "st");
+    DeviceSettings expected;
+    expected.values = {0, 4, 100, 13, 8, 2};  // both --set items applied, in order
+    EXPECT_EQ(o.blob, countedBlob(expected));
+    EXPECT_EQ(o.commands, (std::vector<std::string>{"READ(reply, st)", "SETPARAM(1=2)"}));
+    ASSERT_EQ(o.writes.size(), 1u);
+    EXPECT_EQ(o.writes[0].value.stringValue, "hi");
+    EXPECT_EQ(o.polls, 3);
+    EXPECT_TRUE(o.json);
+    EXPECT_TRUE(o.trace);
+    EXPECT_EQ(o.deviceName, "Dev7");
+    EXPECT_EQ(o.driverPath, "/opt/libComm.so");
+    EXPECT_EQ(o.color, ColorMode::Never);
+    EXPECT_EQ(o.scriptPath, "script.cmds");
+    EXPECT_TRUE(o.hasWork());
+}
+
+TEST(Options, NothingGivenMeansDefaultsAndTheDefaultBlob) {
+    ToolOptions o;
+    std::string message;
+    ASSERT_EQ(parse({}, o, message), ParseOutcome::Run) << message;
+    EXPECT_EQ(o.line.baud, 9600);
+    EXPECT_EQ(o.line.parity, 'N');
+    EXPECT_EQ(o.blob, countedBlob(DeviceSettings()));
+    EXPECT_FALSE(o.hasWork());
+}
+
+TEST(Options, UsageErrorsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentioned;
+    };
+    const Case cases[] = {
+        {{"--port", "/dev/ttyS0", "--simulate", "echo"}, "simulate"},
+        {{"--set", "wait=1", "--blob", "b.bin"}, "blob"},
+        {{"--parity", "X"}, "--parity"},
+        {{"--flow", "dtr"}, "--flow"},
+        {{"--color", "sometimes"}, "--color"},
+        {{"--databits", "9"}, "data bits"},
+        {{"--baud", "12345"}, "baud"},
+        {{"--set", "protocol=7"}, "protocol"},
+        {{"--var", "x"}, "type"},
+        {{"--write", "5=1"}, "channel"},
+        {{"--poll", "-1"}, "poll"},
+        {{"--blob", "/nonexistent/blob.bin"}, "/nonexistent/blob.bin"},
+        {{"--frobnicate"}, "frobnicate"},
+    };
+    for (const Case& c : cases) {
+        ToolOptions o;
+        std::string message;
+        EXPECT_EQ(parse(c.args, o, message), ParseOutcome::BadUsage) << c.args[0];
+        EXPECT_NE(message.find(c.mentioned), std::string::npos) << c.args[0] << ": " << message;
+    }
+}
+
+TEST(Options, HelpListsEveryOption) {
+    ToolOptions o;
+    std::string message;
+    ASSERT_EQ(parse({"--help"}, o, message), ParseOutcome::Done);
+    for (const char* option : {"--port", "--simulate", "--baud", "--databits", "--parity", "--stopbits", "--flow",
+                               "--var", "--vars", "--set", "--blob", "--execute", "--json", "--trace", "--poll",
+                               "--write", "--info", "--list-ports", "--driver", "--name", "--color"})
+        EXPECT_NE(message.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace comm_host

@@ -1,0 +1,136 @@
+#include "tool/Output.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace comm_host {
+namespace {
+
+Value text(const std::string& s) {
+    Value v;
+    v.stringValue = s;
+    return v;
+}
+Value number(double d) {
+    Value v;
+    v.type = DATATYPE_DOUBLE;
+    v.doubleValue = d;
+    return v;
+}
+Value integer(int i) {
+    Value v;
+    v.type = DATATYPE_INT;
+    v.intValue = i;
+    return v;
+}
+
+Outcome command(const std::string& cmd, int result, std::vector<NamedValue> changed,
+                std::vector<std::string> negative = {}) {
+    Outcome o;
+    o.command = cmd;
+    o.result = result;
+    o.changed = std::move(changed);
+    o.negativeStatus = std::move(negative);
+    return o;
+}
+
+TEST(Output, ValuesAreShownExactlyAndReadably) {
+    struct Case {
+        Value value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {integer(-4), "-4"},
+        {number(0), "0"},
+        {number(-4), "-4"},
+        {number(12.5), "12.5"},
+        {number(0.1), "0.1"},
+        {number(1.0 / 3), "0.3333333333333333"},
+        {number(1e300), "1e+300"},
+        {text("0102"), "\"0102\""},
+        {text("COMM-SIM 1.0\r"), "\"COMM-SIM 1.0\\r\""},
+        {text("a\"b\\c\n\t"), "\"a\\\"b\\\\c\\n\\t\""},
+        {text(std::string("\x02OK\x03\x00\x7F", 6)), "\"\\x02OK\\x03\\x00\\x7F\""},
+        {text("温度"), "\"温度\""},                     // UTF-8 stays
+        {text("\xD6\xD0"), "\"\\xD6\\xD0\""},  // GB18030 bytes are not UTF-8
+        {text("\xE4\xB8"), "\"\\xE4\\xB8\""},          // a cut sequence
+        {text("\xC0\xAF"), "\"\\xC0\\xAF\""},          // an overlong form
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatValue(c.value), c.shown);
+}
+
+TEST(Output, TextLineShowsCommandResultAndChangedVariables) {
+    EXPECT_EQ(formatText(command("SENDANDRECV(0102,reply,st)", 0, {{"reply", text("0102")}, {"st", number(0)}}),
+                         false),
+              "SENDANDRECV(0102,reply,st) -> 0   reply=\"0102\"  st=0");
+    EXPECT_EQ(formatText(command("FOO(1)", 2, {}), false), "FOO(1) -> 2");
+
+    Outcome write;
+    write.kind = Outcome::Kind::ChannelWrite;
+    write.write.channel = 2;
+    write.write.value = text("0102");
+    EXPECT_EQ(formatText(write, false), "write channel 2 = \"0102\" -> 0");
+
+    Outcome poll;
+    poll.kind = Outcome::Kind::Poll;
+    poll.pollNumber = 3;
+    EXPECT_EQ(formatText(poll, false), "poll 3 -> 0   nothing delivered");
+    poll.deliveries = {{1, text("0102")}};
+    EXPECT_EQ(formatText(poll, false), "poll 3 -> 0   ch2=\"0102\"");
+}
+
+TEST(Output, ColorMarksOnlyAFailedResultAndNegativeStatus) {
+    const Outcome failed =
+        command("SENDANDRECV(0102,reply,st)", 0, {{"n", number(-1)}, {"st", number(-4)}}, {"st"});
+    EXPECT_EQ(formatText(failed, true), "SENDANDRECV(0102,reply,st) -> 0   n=-1  \033[1;31mst=-4\033[0m");
+    EXPECT_EQ(formatText(failed, false), "SENDANDRECV(0102,reply,st) -> 0   n=-1  st=-4");
+    EXPECT_EQ(formatText(command("FOO(1)", 2, {}), true), "FOO(1) -> \033[1;31m2\033[0m");
+    EXPECT_EQ(formatText(command("READ(r)", 0, {{"r", text("x")}}), true), "READ(r) -> 0   r=\"x\"");
+}
+
+TEST(Output, JsonCarriesTheSameFactsAndKeepsBytesThatAreNotUtf8) {
+    auto j = nlohmann::json::parse(formatJson(command(
+        "SENDANDRECV(0102,reply,st)", 0, {{"reply", text("\xD6\xD0")}, {"st", number(-4)}, {"n", integer(3)}},
+        {"st"})));
+    EXPECT_EQ(j["command"], "SENDANDRECV(0102,reply,st)");
+    EXPECT_EQ(j["result"], 0);
+    EXPECT_EQ(j["ok"], false);
+    EXPECT_EQ(j["changed"]["st"], -4.0);
+    EXPECT_EQ(j["changed"]["n"], 3);
+    EXPECT_EQ(j["negative_status"], nlohmann::json::array({"st"}));
+    EXPECT_EQ(j["hex"]["reply"], "D6D0");
+
+    auto ok = nlohmann::json::parse(formatJson(command("READ(r)", 0, {{"r", text("中")}})));
+    EXPECT_EQ(ok["ok"], true);
+    EXPECT_EQ(ok["changed"]["r"], "中");
+    EXPECT_FALSE(ok.contains("hex"));
+
+    Outcome poll;
+    poll.kind = Outcome::Kind::Poll;
+    poll.pollNumber = 1;
+    poll.deliveries = {{0, text("hi")}};
+    auto p = nlohmann::json::parse(formatJson(poll));
+    EXPECT_EQ(p["poll"], 1);
+    EXPECT_EQ(p["deliveries"][0]["channel"], 1);
+    EXPECT_EQ(p["deliveries"][0]["value"], "hi");
+
+    Outcome write;
+    write.kind = Outcome::Kind::ChannelWrite;
+    write.write.channel = 1;
+    write.write.value = number(2.5);
+    write.result = 4;
+    auto w = nlohmann::json::parse(formatJson(write));
+    EXPECT_EQ(w["write"]["channel"], 1);
+    EXPECT_EQ(w["write"]["type"], "double");
+    EXPECT_EQ(w["write"]["value"], 2.5);
+    EXPECT_EQ(w["ok"], false);
+}
+
+TEST(Output, JsonIsOneLine) {
+    const std::string line = formatJson(command("READ(r)", 0, {{"r", text("a\nb")}}));
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace comm_host

@@ -1,0 +1,39 @@
+#include "tool/StatusArguments.h"
+
+#include <gtest/gtest.h>
+
+namespace comm_host {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(StatusArguments, StatusIsTheLastArgumentOfTheFormWithStatus) {
+    struct Case {
+        const char* command;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"SENDANDRECV(0102,reply,st)", {"st"}},
+        {"sendandrecv ( 01 , r , s )", {"s"}},
+        {"READ(t)", {}},
+        {"READ(t, c)", {"c"}},
+        {"WRITE(0102)", {}},
+        {"WRITE(0102,ws)", {"ws"}},
+        {"SendData(0,0102,st)", {"st"}},
+        {"RecvDataByLength(0,500,8,r,st)", {"st"}},
+        {"RecvDataByTime(0,500,r)", {}},  // wrong count: the driver writes nothing
+        {"CHECKCRC1(01,0,5,R,S)", {"S"}},
+        {"ASCIITOUTF8(D6D0,R,0)", {}},
+        {"ASCIITOUTF8(D6D0,R,0,S)", {"S"}},
+        {"HSTR2FLOAT(-3,x)", {}},  // stores a value, not a status
+        {"CRC-16/MODBUS(0103,crc)", {}},
+        // Chains: every command counts.
+        {"READ(t,a) SETPARAM(1=2) SENDANDRECV(01,r,b)", {"a", "b"}},
+        {"X)Y(Z)", {}},
+        {"READ(t,a", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(statusArguments(c.command), c.expected) << c.command;
+}
+
+}  // namespace
+}  // namespace comm_host

@@ -1,0 +1,21 @@
+// Runs the built comm-host as a user would, with a bounded wait: a run that
+// overstays is killed with its whole process group.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host_tool_tests {
+
+struct ToolRun {
+    int exitCode = -1;       // -1 when it did not exit on its own
+    bool timedOut = false;
+    bool leftProcesses = false;  // something of its process group outlived it
+    std::string out;
+    std::string err;
+};
+
+// Standard input is `input` (empty: end of input at once).
+ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "", int timeoutSeconds = 30);
+
+}  // namespace host_tool_tests
