@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tool/VariableSpec.h"
+#include "tool/VariableDeclaration.h"
 
 namespace comm_host {
 

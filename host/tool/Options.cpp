@@ -71,7 +71,7 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
         if (!readVariableFile(file, options.variables, error)) return false;
     for (const std::string& text : raw.vars) {
         NamedValue variable;
-        if (!parseVariableSpec(text, variable, error)) return false;
+        if (!parseVariableDeclaration(text, variable, error)) return false;
         options.variables.push_back(variable);
     }
     if (!raw.blobFile.empty()) {

@@ -6,7 +6,7 @@
 
 #include "port/PortSettings.h"
 #include "tool/ChannelWrite.h"
-#include "tool/VariableSpec.h"
+#include "tool/VariableDeclaration.h"
 
 namespace comm_host {
 

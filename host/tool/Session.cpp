@@ -107,7 +107,7 @@ bool Session::runDirective(const std::string& line) {
     } else if (word == ":var") {
         NamedValue variable;
         std::string error;
-        if (!parseVariableSpec(argument, variable, error)) return usageError(error);
+        if (!parseVariableDeclaration(argument, variable, error)) return usageError(error);
         // A declaration from the command line wins, so a script's default can be overridden.
         if (!host_.has(variable.name)) host_.declare(variable);
     } else if (word == ":poll") {

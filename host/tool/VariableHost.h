@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "IDevHost.h"
-#include "tool/VariableSpec.h"
+#include "tool/VariableDeclaration.h"
 
 namespace comm_host {
 

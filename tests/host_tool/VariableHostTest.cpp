@@ -5,10 +5,10 @@
 namespace comm_host {
 namespace {
 
-NamedValue declared(const std::string& spec) {
+NamedValue declared(const std::string& text) {
     NamedValue v;
     std::string error;
-    EXPECT_TRUE(parseVariableSpec(spec, v, error)) << error;
+    EXPECT_TRUE(parseVariableDeclaration(text, v, error)) << error;
     return v;
 }
 

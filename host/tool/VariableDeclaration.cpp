@@ -1,4 +1,4 @@
-#include "tool/VariableSpec.h"
+#include "tool/VariableDeclaration.h"
 
 #include <limits>
 
@@ -59,7 +59,7 @@ bool parseValue(const std::string& text, Value& value, std::string& error) {
     return false;
 }
 
-bool parseVariableSpec(const std::string& text, NamedValue& spec, std::string& error) {
+bool parseVariableDeclaration(const std::string& text, NamedValue& declaration, std::string& error) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos) {
         error = "variable '" + text + "' has no type: write NAME:int, NAME:double or NAME:string, optionally =VALUE";
@@ -83,20 +83,20 @@ bool parseVariableSpec(const std::string& text, NamedValue& spec, std::string& e
         error = "variable " + result.name + ": " + error;
         return false;
     }
-    spec = result;
+    declaration = result;
     return true;
 }
 
-bool readVariableFile(const std::string& path, std::vector<NamedValue>& specs, std::string& error) {
+bool readVariableFile(const std::string& path, std::vector<NamedValue>& declarations, std::string& error) {
     std::vector<ScriptLine> lines;
     if (!readScriptFile(path, lines, error)) return false;
     for (const ScriptLine& line : lines) {
-        NamedValue spec;
-        if (!parseVariableSpec(line.text, spec, error)) {
+        NamedValue declaration;
+        if (!parseVariableDeclaration(line.text, declaration, error)) {
             error = path + ":" + std::to_string(line.number) + ": " + error;
             return false;
         }
-        specs.push_back(spec);
+        declarations.push_back(declaration);
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "tool/VariableSpec.h"
+#include "tool/VariableDeclaration.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace comm_host {
 namespace {
 
-TEST(VariableSpec, DeclarationsGiveNameTypeAndValue) {
+TEST(VariableDeclaration, DeclarationsGiveNameTypeAndValue) {
     struct Case {
         const char* text;
         const char* name;
@@ -28,7 +28,7 @@ TEST(VariableSpec, DeclarationsGiveNameTypeAndValue) {
     for (const Case& c : cases) {
         NamedValue v;
         std::string error;
-        ASSERT_TRUE(parseVariableSpec(c.text, v, error)) << c.text << ": " << error;
+        ASSERT_TRUE(parseVariableDeclaration(c.text, v, error)) << c.text << ": " << error;
         EXPECT_EQ(v.name, c.name) << c.text;
         EXPECT_EQ(v.value.type, c.type) << c.text;
         switch (v.value.type) {
@@ -39,19 +39,19 @@ TEST(VariableSpec, DeclarationsGiveNameTypeAndValue) {
     }
 }
 
-TEST(VariableSpec, BadDeclarationsAreRefused) {
+TEST(VariableDeclaration, BadDeclarationsAreRefused) {
     const char* cases[] = {"reply",        ":int",         "a b:int",       "a,b:int",    "f(x):int",
                            "x:float",      "x:int=1.5",    "x:int=3000000000", "x:int=",   "x:double=abc",
                            "x:double=1e999"};
     for (const char* text : cases) {
         NamedValue v;
         std::string error;
-        EXPECT_FALSE(parseVariableSpec(text, v, error)) << text;
+        EXPECT_FALSE(parseVariableDeclaration(text, v, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
 }
 
-TEST(VariableSpec, FileDeclaresOneALineAndNamesTheBadLine) {
+TEST(VariableDeclaration, FileDeclaresOneALineAndNamesTheBadLine) {
     const std::string path = ::testing::TempDir() + "vars.txt";
     std::ofstream(path) << "# project variables\nreply:string\n\n  st:double=0\r\ncount:int=three\n";
     std::vector<NamedValue> vars;

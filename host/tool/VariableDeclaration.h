@@ -22,10 +22,10 @@ struct NamedValue {
 };
 
 // False with a one-line reason for a bad name, type or value.
-bool parseVariableSpec(const std::string& text, NamedValue& spec, std::string& error);
+bool parseVariableDeclaration(const std::string& text, NamedValue& declaration, std::string& error);
 
-// One spec a line; errors name the file and line.
-bool readVariableFile(const std::string& path, std::vector<NamedValue>& specs, std::string& error);
+// One declaration a line; errors name the file and line.
+bool readVariableFile(const std::string& path, std::vector<NamedValue>& declarations, std::string& error);
 
 const char* typeName(DATATYPE type);
 // "int", "double" or "string", any case.
