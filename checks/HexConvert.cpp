@@ -7,12 +7,23 @@
 namespace {
 const char HEX_DIGITS[] = "0123456789ABCDEF";
 
-int digitValue(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Digit values by character, -1 for a non-digit. A table rather than range
+// tests: with branches, the mix of letters and numbers in real data costs a
+// mispredicted jump every few characters.
+struct DigitTable {
+    signed char value[256];
+    constexpr DigitTable() : value{} {
+        for (int c = 0; c < 256; ++c) value[c] = -1;
+        for (int d = 0; d < 10; ++d) value['0' + d] = static_cast<signed char>(d);
+        for (int d = 0; d < 6; ++d) {
+            value['a' + d] = static_cast<signed char>(10 + d);
+            value['A' + d] = static_cast<signed char>(10 + d);
+        }
+    }
+};
+constexpr DigitTable DIGITS;
+
+int digitValue(char c) noexcept { return DIGITS.value[static_cast<unsigned char>(c)]; }
 
 // The value of one pair as the "%x" text conversion reads it: one leading
 // "-" is dropped, then the C library's unsigned reading in base 16 (blanks,
@@ -20,7 +31,7 @@ int digitValue(char c) noexcept {
 // low 8 bits kept. Two valid digits, by far the usual case, skip the library.
 unsigned char pairValue(char high, char low) noexcept {
     const int h = digitValue(high), l = digitValue(low);
-    if (h >= 0 && l >= 0) return static_cast<unsigned char>(h * 16 + l);
+    if ((h | l) >= 0) return static_cast<unsigned char>(h * 16 + l);
     char pair[3] = {high, low, '\0'};
     const char* text = pair[0] == '-' ? pair + 1 : pair;
     return static_cast<unsigned char>(std::strtoul(text, nullptr, 16));

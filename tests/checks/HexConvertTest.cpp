@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "checks/HexConvert.h"
@@ -75,6 +76,27 @@ TEST(HexConvert, ChangeStrIncodeSwapsPairsAfterPadding) {
     CByteArray same = arrayOf("\x01\x02\x03");
     CDevServer::SvrChangeStrIncode(same, 1);
     EXPECT_EQ(bytesOf(same), "\x01\x02\x03");
+}
+
+// Every one of the 65,536 possible pairs, against the plain library reading
+// of the pair (one leading "-" dropped, base 16, low 8 bits): the fast path
+// for digit pairs must never give another value than the reading it skips.
+TEST(HexConvert, EveryPairReadsAsTheLibraryReadsIt) {
+    for (int high = 0; high < 256; ++high) {
+        for (int low = 0; low < 256; ++low) {
+            const char pair[3] = {static_cast<char>(high), static_cast<char>(low), '\0'};
+            const char* text = pair[0] == '-' ? pair + 1 : pair;
+            const auto expected = static_cast<unsigned char>(std::strtoul(text, nullptr, 16));
+            CString hex;
+            char* buffer = hex.GetBufferSetLength(2);
+            buffer[0] = pair[0];
+            buffer[1] = pair[1];
+            CByteArray bytes;
+            ASSERT_EQ(CDevServer::SvrHStr2HByte(hex, bytes), 1);
+            ASSERT_EQ(bytes.GetSize(), 1);
+            ASSERT_EQ(bytes[0], expected) << "pair " << high << "," << low;
+        }
+    }
 }
 
 TEST(HexConvert, IsHexTextAcceptsDigitsOfEitherCaseOnly) {

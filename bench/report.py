@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Turns the JSON output of the benchmark programs into the performance table.
+
+    report.py RESULTS.json...           markdown report on standard output
+    report.py --check RESULTS.json...   exit 1 if a benchmark reported an error
+
+Figures are nanoseconds. A scaling series is judged on its marginal cost per
+unit, the extra time per extra unit from one size to the next: the fixed cost
+of one command (dispatch, argument lookup, one store) would otherwise make
+every small size look expensive, while copying that grows with the input
+shows up as a marginal cost that grows with the size.
+"""
+
+import json
+import os
+import re
+import sys
+
+# 921,600 baud, 10 bits a character (start, 8 data, stop): one byte on the wire.
+BYTE_TIME_NS = 10 * 1e9 / 921600
+# SENDANDRECV: an 8-byte request and a 9-byte reply.
+SENDANDRECV_LINE_NS = 17 * BYTE_TIME_NS
+OVERHEAD_LIMIT_NS = 1800.0
+FLATNESS_LIMIT = 2.0
+ZLIB_RATIO_LIMIT = 3.0
+PTY_RATIO_LIMIT = 0.9
+
+UNIT_SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+SERIES = [
+    ("Scale_CommandChain", "per_command", "chain of n SETPARAM commands"),
+    ("Scale_ReceiveByTime", "per_byte", "READ of an n-byte reply, read end mode 2"),
+    ("Scale_SetParamItems", "per_item", "SETPARAM with n items"),
+    ("Scale_Crc32Command", "per_byte", "CRC-32 command over n bytes of hex text"),
+    ("Scale_CrcCatalogueEngine", "per_byte", "catalogue CRC-32 engine over n bytes"),
+    ("Scale_CrcFreshEngine", "per_byte", "engine built from parameters, then n bytes"),
+    ("Scale_HexDecode", "per_byte", "hex text to bytes (SvrHStr2HByte)"),
+    ("Scale_HexEncode", "per_byte", "bytes to hex text (SvrHByte2HStr)"),
+]
+
+# (benchmark family, baseline family, what the ratio says)
+PAIRS = [
+    ("Scale_CrcCatalogueEngine", "Baseline_Crc32Zlib", "catalogue CRC-32 / zlib crc32"),
+    ("Scale_CrcCatalogueEngine", "Baseline_Crc32Bitwise", "catalogue CRC-32 / bit-by-bit loop"),
+    ("Scale_CrcFreshEngine", "Baseline_Crc32Zlib", "engine built per command / zlib crc32"),
+    ("Scale_Crc32Command", "Baseline_Crc32Zlib", "whole CRC-32 command / zlib crc32"),
+    ("Scale_HexDecode", "Baseline_HexDecodeTable", "SvrHStr2HByte / lookup-table decoder"),
+]
+
+
+def load(paths):
+    runs, context = {}, {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        context = context or data.get("context", {})
+        for b in data.get("benchmarks", []):
+            runs[b["name"]] = b
+    return runs, context
+
+
+def time_ns(run):
+    scale = UNIT_SCALE[run.get("time_unit", "ns")]
+    # Pty benchmarks are timed in real time: the waiting is not our CPU's.
+    key = "real_time" if run["name"].endswith("/real_time") else "cpu_time"
+    return run[key] * scale
+
+
+def fmt(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.2f} µs"
+    if ns >= 10:
+        return f"{ns:.0f} ns"
+    return f"{ns:.2f} ns"
+
+
+def verdict(ok):
+    return "**met**" if ok else "**missed**"
+
+
+def family(runs, name):
+    """[(size, run)] of one family, by size."""
+    out = []
+    for full, run in runs.items():
+        m = re.fullmatch(re.escape(name) + r"/(\d+)", full)
+        if m and not run.get("error_occurred"):
+            out.append((int(m.group(1)), run))
+    return sorted(out)
+
+
+def reproduce(name, program="comm_bench"):
+    base = name.split("/")[0]
+    return f"`build/bench/bench/{program} --benchmark_filter='^{base}(/|$)'`"
+
+
+def check(paths):
+    runs, _ = load(paths)
+    failed = [(n, r.get("error_message", "")) for n, r in runs.items() if r.get("error_occurred")]
+    for name, message in failed:
+        print(f"benchmark {name} failed: {message}", file=sys.stderr)
+    if not runs:
+        print("no benchmark ran", file=sys.stderr)
+        return 1
+    print(f"{len(runs) - len(failed)} of {len(runs)} benchmarks ran without error")
+    return 1 if failed else 0
+
+
+def machine(context):
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    caches = ", ".join(f"L{c['level']} {c['type'].lower()} {c['size'] // 1024} KiB"
+                       for c in context.get("caches", []))
+    return (f"- Machine: {os.cpu_count()} processors (`nproc`), CPU model \"{model}\" "
+            f"(/proc/cpuinfo), {context.get('mhz_per_cpu', '?')} MHz; {caches}.\n"
+            f"- Run: {context.get('date', '?')}, load average "
+            f"{', '.join(f'{x:.2f}' for x in context.get('load_avg', []))}.")
+
+
+def report(paths):
+    runs, context = load(paths)
+    lines = []
+    add = lines.append
+    targets = []
+
+    def get(name):
+        run = runs.get(name)
+        return None if run is None or run.get("error_occurred") else run
+
+    # SENDANDRECV overhead.
+    sr = get("Command_SendAndRecv")
+    if sr:
+        ns = time_ns(sr)
+        targets.append(("SENDANDRECV driver overhead (8-byte request, 9-byte reply, in-memory port)",
+                        f"{fmt(ns)} = {100 * ns / SENDANDRECV_LINE_NS:.2f} % of the {fmt(SENDANDRECV_LINE_NS)} line time",
+                        f"≤ {fmt(OVERHEAD_LIMIT_NS)}", ns <= OVERHEAD_LIMIT_NS))
+
+    # Flatness of every series.
+    series_rows = []
+    for name, unit, what in SERIES:
+        points = family(runs, name)
+        if len(points) < 2:
+            continue
+        marginals = []
+        for (n0, r0), (n1, r1) in zip(points, points[1:]):
+            marginals.append((time_ns(r1) - time_ns(r0)) / (n1 - n0))
+        positive = [m for m in marginals if m > 0]
+        spread = max(positive) / min(positive) if positive and len(positive) == len(marginals) else float("inf")
+        series_rows.append((name, unit, what, points, marginals, spread))
+        targets.append((f"flat cost {unit.replace('_', ' ')}: {what}",
+                        f"marginal cost {fmt(min(marginals))} to {fmt(max(marginals))} (spread {spread:.2f}x)",
+                        f"spread ≤ {FLATNESS_LIMIT:.0f}x", spread <= FLATNESS_LIMIT))
+
+    # Catalogue CRC against zlib at 4 KiB.
+    engine, zlib = get("Scale_CrcCatalogueEngine/4096"), get("Baseline_Crc32Zlib/4096")
+    if engine and zlib:
+        ratio = time_ns(engine) / time_ns(zlib)
+        targets.append(("catalogue CRC-32 throughput at 4 KiB against zlib crc32 (table set-up included)",
+                        f"{fmt(time_ns(engine))} against {fmt(time_ns(zlib))}: {ratio:.2f}x",
+                        f"≤ {ZLIB_RATIO_LIMIT:.0f}x", ratio <= ZLIB_RATIO_LIMIT))
+
+    # Pty round trips.
+    bare, ours = get("Pty_BareLoop/real_time"), get("Pty_SendAndRecv/real_time")
+    if bare and ours:
+        ratio = time_ns(bare) / time_ns(ours)
+        targets.append(("pty round trips through our port: rate against the bare write/poll/read loop",
+                        f"{fmt(time_ns(ours))} against {fmt(time_ns(bare))} a round trip: {ratio:.2f}",
+                        f"≥ {PTY_RATIO_LIMIT}", ratio >= PTY_RATIO_LIMIT))
+
+    add("## Targets\n")
+    add("| Target | Figure | Limit | |")
+    add("|---|---|---|---|")
+    for what, figure, limit, ok in targets:
+        add(f"| {what} | {figure} | {limit} | {verdict(ok)} |")
+
+    add("\n## Per-command costs through DevIOCtrl\n")
+    add("Zero-latency in-memory port; CPU time of one `DevIOCtrl` call, host callbacks included. "
+        "The ratio of SENDANDRECV is to its line time at 921,600 baud.\n")
+    add("| Benchmark | Time | Per byte | Ratio | Reproduce |")
+    add("|---|---|---|---|---|")
+    for name, run in runs.items():
+        if not name.startswith("Command_"):
+            continue
+        if run.get("error_occurred"):
+            add(f"| {name} | error: {run.get('error_message', '')} | | | {reproduce(name)} |")
+            continue
+        ns = time_ns(run)
+        per = fmt(run["per_byte"] * 1e9) if "per_byte" in run else ""
+        ratio = f"{ns / SENDANDRECV_LINE_NS:.4f} of line time" if name == "Command_SendAndRecv" else "—"
+        add(f"| {name} | {fmt(ns)} | {per} | {ratio} | {reproduce(name)} |")
+
+    add("\n## Scaling series\n")
+    add("Per unit = time / n. Marginal = extra time per extra unit from the size before; "
+        "the series is flat when the marginal costs lie within 2x of each other.\n")
+    for name, unit, what, points, marginals, spread in series_rows:
+        add(f"**{name}** — {what}; {reproduce(name)}; spread {spread:.2f}x, {verdict(spread <= FLATNESS_LIMIT)}\n")
+        add(f"| n | Time | {unit.replace('_', ' ')} | marginal |")
+        add("|---|---|---|---|")
+        for k, (n, run) in enumerate(points):
+            marginal = fmt(marginals[k - 1]) if k > 0 else "—"
+            add(f"| {n} | {fmt(time_ns(run))} | {fmt(time_ns(run) / n)} | {marginal} |")
+        add("")
+
+    add("## Against the baselines\n")
+    add("Same bytes, same run. Ratio = our time / baseline time (lower is better).\n")
+    add("| Comparison | n | Ours | Baseline | Ratio | Reproduce |")
+    add("|---|---|---|---|---|---|")
+    for ours_name, base_name, what in PAIRS:
+        base = dict(family(runs, base_name))
+        for n, run in family(runs, ours_name):
+            if n in base:
+                add(f"| {what} | {n} | {fmt(time_ns(run))} | {fmt(time_ns(base[n]))} | "
+                    f"{time_ns(run) / time_ns(base[n]):.2f} | {reproduce(ours_name)}, {reproduce(base_name)} |")
+    if bare and ours:
+        add(f"| round trip over a pty: SENDANDRECV through our port / bare loop | 8 | {fmt(time_ns(ours))} | "
+            f"{fmt(time_ns(bare))} | {time_ns(ours) / time_ns(bare):.2f} | "
+            f"{reproduce('Pty_SendAndRecv', 'comm_pty_bench')}, {reproduce('Pty_BareLoop', 'comm_pty_bench')} |")
+
+    add("\n## Machine\n")
+    add(machine(context))
+    add(f"- Google Benchmark library as packaged: built as \"{context.get('library_build_type', '?')}\" "
+        "(the warning it prints concerns the library's own code, not ours; our code is built Release).")
+    print("\n".join(lines))
+    return 0
+
+
+def main(argv):
+    if argv and argv[0] == "--check":
+        return check(argv[1:])
+    return report(argv)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
