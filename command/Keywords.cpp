@@ -5,6 +5,7 @@
 #include "checks/CheckCommands.h"
 #include "checks/CrcCatalogue.h"
 #include "checks/CrcCommands.h"
+#include "checks/EncodingCommands.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
 
@@ -49,12 +50,12 @@ const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
     {&DEV_STR_CHECKCRC1, CDevBas::mfCheckCRC1},
     {&DEV_STR_HSTR2FLOAT, nullptr},           // CDevBas::mf_Hstr2Float
     {&DEV_STR_SETPARAM, nullptr},             // CDevBas::mf_SetParam
-    {&DEV_STR_UTF8TOASCII, nullptr},          // CDevBas::mf_Utf8ToAscii
-    {&DEV_STR_UTF8TOUNICODE, nullptr},        // CDevBas::mf_Utf8ToUnicode
-    {&DEV_STR_ASCIITOUTF8, nullptr},          // CDevBas::mf_AsciiToUtf8
-    {&DEV_STR_UNICODETOUTF8, nullptr},        // CDevBas::mf_UnicodeToUtf8
-    {&DEV_STR_FORMATUTF8, nullptr},           // CDevBas::mf_FormatUtf8
-    {&DEV_STR_HEXSTRTOSTR, nullptr},          // CDevBas::HexstrToStr
+    {&DEV_STR_UTF8TOASCII, CDevBas::mf_Utf8ToAscii},
+    {&DEV_STR_UTF8TOUNICODE, CDevBas::mf_Utf8ToUnicode},
+    {&DEV_STR_ASCIITOUTF8, CDevBas::mf_AsciiToUtf8},
+    {&DEV_STR_UNICODETOUTF8, CDevBas::mf_UnicodeToUtf8},
+    {&DEV_STR_FORMATUTF8, CDevBas::mf_FormatUtf8},
+    {&DEV_STR_HEXSTRTOSTR, CDevBas::HexstrToStr},
     {&DEV_STR_RECVDATABYLENGTH, nullptr},     // CDevBas::mf_RecvDataByLength
     {&DEV_STR_RECVDATABYSTOPCHAR, nullptr},   // CDevBas::mf_RecvDataByStopChar
     {&DEV_STR_RECVDATABYTIME, nullptr},       // CDevBas::mf_RecvDataByTime
