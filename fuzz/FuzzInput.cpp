@@ -7,7 +7,7 @@ namespace fuzzing {
 
 namespace {
 constexpr int EDGES[] = {INT_MIN, -2, -1, 0, 1, 2, 511, 512, 513, 1048575, 1048576, 1048577, INT_MAX - 1, INT_MAX};
-constexpr const char* NAMES[] = {"a", "b", "c", "st", "r", "len", "crc", "out"};
+constexpr const char* NAMES[] = {"a", "b", "R", "S", "st", "r", "n", "out"};
 // A receive takes at most 1 MiB; a few replies past that show whether the
 // bound holds, more would only slow the fuzzer down.
 constexpr int MAX_REPEATS = 2200;
@@ -24,9 +24,9 @@ SplitInput splitAtZero(const unsigned char* data, size_t size) {
 
 int edgyInt(FuzzedDataProvider& in, int smallMax) {
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
-        case 0:
+        case 6:
             return in.PickValueInArray(EDGES);
-        case 1:
+        case 7:
             return in.ConsumeIntegral<int>();
         default:
             return in.ConsumeIntegralInRange<int>(0, smallMax);
@@ -34,10 +34,15 @@ int edgyInt(FuzzedDataProvider& in, int smallMax) {
 }
 
 std::vector<int> settings(FuzzedDataProvider& in) {
+    // A bare command string runs on a device with the usual settings.
+    if (in.remaining_bytes() == 0) return {1, 1, 500, 13, 8, 2};
     return {edgyInt(in, 2), edgyInt(in, 5), edgyInt(in, 2000), edgyInt(in, 255), edgyInt(in, 600), edgyInt(in, 255)};
 }
 
 void variables(FuzzedDataProvider& in, testing_support::FakeHost& host) {
+    // The names the tests' command strings use, so that a seed taken from a
+    // test reaches the same variables.
+    host.stringVar("R").doubleVar("S").doubleVar("C").stringVar("r").doubleVar("st").intVar("n", 4);
     const int count = in.ConsumeIntegralInRange<int>(0, 6);
     for (int i = 0; i < count; ++i) {
         const std::string name = in.ConsumeBool() ? in.PickValueInArray(NAMES) : in.ConsumeRandomLengthString(8);
@@ -63,6 +68,8 @@ void variables(FuzzedDataProvider& in, testing_support::FakeHost& host) {
 }
 
 void replies(FuzzedDataProvider& in, testing_support::FakePort& port) {
+    // A bare command string meets a peer that answers one short frame.
+    if (in.remaining_bytes() == 0) port.queue("\x02" "AB\x03\r");
     port.commType = in.ConsumeIntegralInRange<int>(0, 3);
     if (in.ConsumeBool()) port.writeResult = edgyInt(in, 600);
     port.clearResult = in.ConsumeIntegralInRange<int>(-1, 1);

@@ -30,7 +30,8 @@ int edgyInt(FuzzedDataProvider& in, int smallMax);
 // The six settings of the configuration record.
 std::vector<int> settings(FuzzedDataProvider& in);
 
-// Variables named by short names that command strings in the corpus use.
+// The variables of the tests' command strings, then more decoded from the
+// input (some of a type the driver does not know).
 void variables(FuzzedDataProvider& in, testing_support::FakeHost& host);
 
 // Replies with bytes, results, counts and stop counts; a never-pausing peer
