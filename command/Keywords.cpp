@@ -69,8 +69,13 @@ const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
 };
 
 namespace {
+// The comparison is that of the C strings. Most keywords differ from NAME in
+// length, which one look at NAME's character past the keyword's length
+// settles before strcasecmp runs: equal C strings need the terminator there.
 bool sameKeyword(const CString& name, const CString& keyword) {
-    return strcasecmp(name.GetString(), keyword.GetString()) == 0;
+    const int length = keyword.GetLength();
+    return name.GetLength() >= length && name.GetString()[length] == '\0' &&
+           strcasecmp(name.GetString(), keyword.GetString()) == 0;
 }
 }  // namespace
 
