@@ -17,4 +17,9 @@ unsigned int frameSilenceMs(const PortSettings& settings) {
     return static_cast<unsigned int>(std::ceil(std::max(ms, minimumMs)));
 }
 
+unsigned int replyGapMs(const PortSettings& settings) {
+    constexpr unsigned int usbBurstMs = 20;
+    return std::max(frameSilenceMs(settings), usbBurstMs);
+}
+
 }  // namespace comm_host

@@ -21,4 +21,11 @@ int bitsPerCharacter(const PortSettings& settings);
 // At 9600 baud, 8N1, this is 4 ms.
 unsigned int frameSilenceMs(const PortSettings& settings);
 
+// The silence after which a reading port takes a reply as complete: the
+// frame silence, but never below 20 ms. USB serial adapters hand bytes over
+// in bursts (their latency timers run up to 16 ms), so a shorter gap would
+// cut a reply that the device sends in one piece. At 1200 baud and below the
+// frame silence itself is longer.
+unsigned int replyGapMs(const PortSettings& settings);
+
 }  // namespace comm_host

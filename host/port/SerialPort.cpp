@@ -204,7 +204,7 @@ size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wa
                 break;
             }
         }
-        if (silenceEnds) deadline.restart(frameSilenceMs(settings_));
+        if (silenceEnds) deadline.restart(replyGapMs(settings_));
     }
     return placed;
 }
@@ -219,7 +219,7 @@ int SerialPort::ReadData(unsigned char* buffer, int* count, unsigned int wait) {
         // silence to show that it goes on, as it would have inside the read.
         if (placed > 0 && placed == static_cast<size_t>(*count) && waitingCount() == 0 && !failed_) {
             pollfd p{fd_, POLLIN, 0};
-            ::poll(&p, 1, static_cast<int>(frameSilenceMs(settings_)));
+            ::poll(&p, 1, static_cast<int>(replyGapMs(settings_)));
         }
         *count = waitingCount();
         return static_cast<int>(placed);

@@ -182,4 +182,14 @@ std::string formatJson(const Outcome& outcome) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string formatVariablesJson(const std::vector<NamedValue>& variables) {
+    Json json;
+    Json values = Json::object();
+    Json hex = Json::object();
+    for (const NamedValue& v : variables) addValue(values, v.name, hex, v.name, v.value);
+    json["variables"] = values;
+    if (!hex.empty()) json["hex"] = hex;
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace comm_host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tool/Outcome.h"
 
@@ -18,6 +19,8 @@ std::string formatText(const Outcome& outcome, bool color);
 
 // One JSON object without a line break.
 std::string formatJson(const Outcome& outcome);
+// Every variable as one JSON object: {"variables":{"name":value,...}}.
+std::string formatVariablesJson(const std::vector<NamedValue>& variables);
 
 // Whether `text` is well-formed UTF-8.
 bool isValidUtf8(const std::string& text);

@@ -82,6 +82,10 @@ Outcome Session::poll() {
 
 void Session::printVariables() {
     const std::vector<NamedValue> variables = host_.all();
+    if (style_.json) {
+        out_ << formatVariablesJson(variables) << std::endl;
+        return;
+    }
     if (variables.empty()) out_ << "no variables; declare them with --var NAME:int|double|string[=VALUE]\n";
     for (const NamedValue& v : variables)
         out_ << v.name << ":" << typeName(v.value.type) << " = " << formatValue(v.value) << '\n';

@@ -136,6 +136,7 @@ int runDevice(const ToolOptions& options, const std::vector<ScriptLine>& script,
         Prompt prompt(defaultHistoryFile());
         std::string text;
         while (going && prompt.readLine(text)) going = session.runLine(text);
+        if (going) std::cout << '\n';  // Ctrl-D leaves the cursor after the prompt
     }
 
     device->CleanupDevice();

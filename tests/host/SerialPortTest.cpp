@@ -80,17 +80,23 @@ TEST_F(Opening, AdoptsAnOpenTerminal) {
     EXPECT_EQ(readLength(*port, 4, 300), "\r\n\x03\x7f");
 }
 
-TEST(LineTiming, SilenceIsThreeAndAHalfCharactersAtLeastTwoMilliseconds) {
+// A frame ends after 3.5 character times (at least 2 ms); a reply read by
+// the port after the same, but at least 20 ms.
+TEST(LineTiming, SilencesFollowTheCharacterTime) {
     const struct {
         PortSettings settings;
-        unsigned int ms;
+        unsigned int frameMs, replyMs;
     } cases[] = {
-        {{9600, 8, 'N', 1}, 4},     // 10 bits: 3.65 ms
-        {{9600, 8, 'E', 2}, 5},     // 12 bits: 4.375 ms
-        {{1200, 8, 'N', 1}, 30},    // 29.2 ms
-        {{115200, 8, 'N', 1}, 2},   // 0.3 ms, raised to the floor
+        {{9600, 8, 'N', 1}, 4, 20},    // 10 bits: 3.65 ms
+        {{9600, 8, 'E', 2}, 5, 20},    // 12 bits: 4.375 ms
+        {{1200, 8, 'N', 1}, 30, 30},   // 29.2 ms
+        {{300, 7, 'E', 1}, 117, 117},  // 10 bits: 116.7 ms
+        {{115200, 8, 'N', 1}, 2, 20},  // 0.3 ms
     };
-    for (const auto& c : cases) EXPECT_EQ(comm_host::frameSilenceMs(c.settings), c.ms) << c.settings.baud;
+    for (const auto& c : cases) {
+        EXPECT_EQ(comm_host::frameSilenceMs(c.settings), c.frameMs) << c.settings.baud;
+        EXPECT_EQ(comm_host::replyGapMs(c.settings), c.replyMs) << c.settings.baud;
+    }
 }
 
 using Writing = PtyPeer;

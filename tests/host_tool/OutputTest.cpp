@@ -127,6 +127,14 @@ TEST(Output, JsonCarriesTheSameFactsAndKeepsBytesThatAreNotUtf8) {
     EXPECT_EQ(w["ok"], false);
 }
 
+TEST(Output, VariablesAsJsonKeepTypesAndBytes) {
+    auto j = nlohmann::json::parse(formatVariablesJson({{"n", integer(3)}, {"s", text("\x02")}, {"g", text("\xD6\xD0")}}));
+    EXPECT_EQ(j["variables"]["n"], 3);
+    EXPECT_EQ(j["variables"]["s"], "\x02");
+    EXPECT_EQ(j["hex"]["g"], "D6D0");
+    EXPECT_FALSE(j["hex"].contains("s"));
+}
+
 TEST(Output, JsonIsOneLine) {
     const std::string line = formatJson(command("READ(r)", 0, {{"r", text("a\nb")}}));
     EXPECT_EQ(line.find('\n'), std::string::npos);
