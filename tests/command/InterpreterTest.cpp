@@ -143,4 +143,16 @@ TEST(KeywordTable, UnknownNamesAnswerMinusTwo) {
     EXPECT_EQ(dev.ctrl->values()[0], 2.0);
 }
 
+// The lookup settles most names by their length; one character more or less
+// than a keyword (or a catalogue name) must still match nothing.
+TEST(KeywordTable, NamesOneCharacterOffAKeywordMatchNothing) {
+    for (const char* name : {"CHECKCR", "CHECKCRC12", "REA", "READS", "CRC1", "CRC160", "CRC-16/MODBU",
+                             "CRC-16/MODBUSX", "CRC-32/XFE", "CRC-32/XFERS", "CHECKXO", "CHECKXORR"}) {
+        CString text(name);
+        CString args("0102,x");
+        QOLT_DATA data;
+        EXPECT_EQ(dispatchKeyword(data, text, args), RESULT_UNKNOWN_KEYWORD) << name;
+    }
+}
+
 }  // namespace
