@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 
 #include "tests/docs/DocFiles.h"
 #include "tests/docs/ExampleRunner.h"
 
 namespace doc_examples {
+namespace {
+
+}  // namespace
+
+// Shown by the test runner instead of the example's bytes.
+void PrintTo(const Example& example, std::ostream* out) { *out << example.file << ":" << example.line; }
+
 namespace {
 
 class DocumentedExample : public ::testing::TestWithParam<Example> {};
