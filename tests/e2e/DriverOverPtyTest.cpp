@@ -178,6 +178,20 @@ TEST_F(DriverOverPty, StartAndStopBytesCutTheFrameOutOfAHexReply) {
     EXPECT_EQ(host.getString("reply"), "02414203");
 }
 
+// As the HMI runs a device: a channel write sends, the next poll receives
+// and delivers to the channel of the protocol (hexadecimal: channel index 1).
+TEST_F(DriverOverPty, ChannelWriteThenPollDeliversTheEchoedBytes) {
+    attach("echo", {1, 1, 500, 13, 3, 2});
+    host.channelTypes[1] = DATATYPE_STRING;
+    char value[] = "0A0B0C";
+    EXPECT_EQ(driver->WriteChannel(1, DATATYPE_STRING, value), 0);
+    const int refs[2] = {0, 1};
+    EXPECT_EQ(driver->CollectDevData(refs, 2), 0);
+    ASSERT_EQ(host.deliveries.size(), 1u);
+    EXPECT_EQ(host.deliveries[0].channelIndex, 1);
+    EXPECT_EQ(host.deliveries[0].value, "0A0B0C");
+}
+
 // The stream device never goes quiet: a receive that reads for as long as
 // data keeps coming must still end, with what it took.
 TEST_F(DriverOverPty, NeverPausingPeerEndsTheReceiveInBoundedTime) {
