@@ -14,12 +14,17 @@ int FakePort::serve(const char* op, unsigned char* buffer, int* count, unsigned 
                     int* stopCount) {
     PortCall call{op, *count, wait, std::move(stop), stopCount != nullptr ? *stopCount : 0};
     calls.push_back(call);
-    if (replies.empty()) {
+    if (replies.empty() && !endless) {
         if (std::strcmp(op, "ReadData") == 0) *count = 0;
         return 0;
     }
-    ReadReply reply = std::move(replies.front());
-    replies.pop_front();
+    ReadReply reply;
+    if (replies.empty()) {
+        reply = *endless;
+    } else {
+        reply = std::move(replies.front());
+        replies.pop_front();
+    }
     const size_t placed = reply.bytes.size() < static_cast<size_t>(call.capacity > 0 ? call.capacity : 0)
                               ? reply.bytes.size()
                               : static_cast<size_t>(call.capacity > 0 ? call.capacity : 0);
@@ -27,7 +32,7 @@ int FakePort::serve(const char* op, unsigned char* buffer, int* count, unsigned 
     if (reply.countAfter) {
         *count = *reply.countAfter;
     } else if (std::strcmp(op, "ReadData") == 0) {
-        *count = replies.empty() ? 0 : 1;  // more is waiting while replies remain
+        *count = replies.empty() && !endless ? 0 : 1;  // more is waiting while replies remain
     }
     if (stopCount != nullptr && reply.stopCountAfter) *stopCount = *reply.stopCountAfter;
     return reply.result ? *reply.result : static_cast<int>(placed);

@@ -38,6 +38,8 @@ public:
     void queue(const std::string& bytes) { replies.push_back(ReadReply{bytes, {}, {}, {}}); }
 
     std::deque<ReadReply> replies;
+    // Served to every read once the queue is empty: a peer that never pauses.
+    std::optional<ReadReply> endless;
     std::vector<PortCall> calls;        // read calls, in order
     std::vector<std::string> writes;    // bytes of each WriteData call
     std::vector<unsigned int> writeWaits;

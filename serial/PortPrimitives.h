@@ -1,0 +1,15 @@
+// Writing to the port and discarding its pending input.
+#pragma once
+
+#include "QoltData.h"
+#include "compat/CString.h"
+
+namespace CDevServer {
+// Sends `text` with the configured wait time: its own bytes under protocol
+// type 0, read as hexadecimal under 1. Returns the port's write result; 0
+// (nothing sent) without port, for an empty or refused text, or for another
+// protocol type.
+int SvrWriteComm(QOLT_DATA& data, int protocol, CString& text);
+// 1 when the port discarded its pending input, else 0 (also without port).
+int SvrClearCommInBuff(QOLT_DATA& data);
+}  // namespace CDevServer
