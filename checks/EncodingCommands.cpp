@@ -1,5 +1,6 @@
 #include "checks/EncodingCommands.h"
 
+#include <climits>
 #include <vector>
 
 #include "checks/ConvertCode.h"
@@ -34,6 +35,8 @@ bool readSwapFlag(QOLT_DATA& data, const CString& argument, bool& swap) {
 // the bytes produced. Input the source cannot take is skipped, as
 // "//IGNORE" asks; only a pair of encodings that cannot be opened fails.
 bool convert(const char* from, const char* to, const char* in, int inLength, size_t room, CByteArray& out) {
+    // A text too long for the room to be counted in an int cannot be done.
+    if (room >= static_cast<size_t>(INT_MAX)) return false;
     // One spare byte, never written, keeps the buffer real when the room is 0.
     out.SetSize(static_cast<int>(room + 1));
     size_t left = room;

@@ -9,8 +9,8 @@
 constexpr int ENCODING_DONE = 0;
 constexpr int ENCODING_ARGUMENT_COUNT = -1;
 constexpr int ENCODING_BAD_ARGUMENT = -2;  // failed evaluation or bad hexadecimal source
-// The pair of encodings could not be opened: nothing converted, the result
-// variable keeps its value.
+// The pair of encodings could not be opened (or the text is too long to be
+// given room): nothing converted, the result variable keeps its value.
 constexpr int ENCODING_CANNOT_CONVERT = -3;
 
 namespace CDevBas {
