@@ -1,5 +1,6 @@
 #include "frame/DevCtrl.h"
 
+#include <climits>
 #include <new>
 
 #include "ICommunication.h"
@@ -228,17 +229,20 @@ int CDevCtrl::WriteChannel(int channel, DATATYPE type, void* value) {
         // The value is operator input: it goes to the channel-write handler
         // as "channel=value" and is never parsed as a command string, so a
         // value holding ")" or "(" cannot start further commands.
+        // The channel number is the index + 1; a host may pass INT_MAX, which
+        // stays INT_MAX (a channel no protocol calls 1) instead of overflowing.
+        const int number = channel < INT_MAX ? channel + 1 : INT_MAX;
         CString args;
         if (value != nullptr) {
             switch (type) {
                 case DATATYPE_DOUBLE:
-                    args.Format("%d=%lf", channel + 1, *static_cast<const double*>(value));
+                    args.Format("%d=%lf", number, *static_cast<const double*>(value));
                     break;
                 case DATATYPE_STRING:
-                    args.Format("%d=%s", channel + 1, static_cast<const char*>(value));
+                    args.Format("%d=%s", number, static_cast<const char*>(value));
                     break;
                 case DATATYPE_INT:
-                    args.Format("%d=%d", channel + 1, *static_cast<const int*>(value));
+                    args.Format("%d=%d", number, *static_cast<const int*>(value));
                     break;
                 default:
                     break;
