@@ -1,0 +1,38 @@
+// "QOLT_WRITE(channel=value)": the form a host's channel write takes.
+#include "command/DataCommands.h"
+#include "command/Split.h"
+#include "frame/DeviceConfig.h"
+#include "frame/Numeric.h"
+#include "serial/PortPrimitives.h"
+#include "serial/SendableHex.h"
+
+namespace {
+constexpr int QOLT_WRITE_SENT = 1;
+constexpr int QOLT_WRITE_NO_EQUALS = 0;
+constexpr int QOLT_WRITE_WRONG_CHANNEL = -3;
+constexpr int QOLT_WRITE_EMPTY_VALUE = -5;
+constexpr int QOLT_WRITE_BAD_HEX = -6;
+// Our own code: the value was not sent (no port, or the port took nothing),
+// so that a host's channel write sees the failure as 7 instead of success.
+constexpr int QOLT_WRITE_NOT_SENT = -7;
+
+constexpr int STRING_CHANNEL = 1;
+}  // namespace
+
+namespace CDevBas {
+
+int mf_QoltWrite(QOLT_DATA& data, CString& args) {
+    CString channelText, value;
+    if (CDevServer::SvrGetCmdStr(args, "=", channelText, value) == 0) return QOLT_WRITE_NO_EQUALS;
+    double number = 0.0;
+    cstringToNumeric(channelText, "%lf", &number);  // a literal only, never a variable
+    const int channel = CDevServer::Double2Int(number);
+
+    const int protocol = readSetting(data, SETTING_PROTOCOL) == 0 ? 0 : 1;
+    if ((channel == STRING_CHANNEL) != (protocol == 0)) return QOLT_WRITE_WRONG_CHANNEL;
+    if (value.IsEmpty()) return QOLT_WRITE_EMPTY_VALUE;
+    if (protocol == 1 && !isSendableHex(value)) return QOLT_WRITE_BAD_HEX;
+    return CDevServer::SvrWriteComm(data, protocol, value) == 0 ? QOLT_WRITE_NOT_SENT : QOLT_WRITE_SENT;
+}
+
+}  // namespace CDevBas

@@ -1,0 +1,28 @@
+// The four framing rules of a receive. Each fills the accumulator through a
+// read routine and returns a receive code; after every failure the
+// accumulator is empty.
+#pragma once
+
+#include "QoltData.h"
+#include "compat/CByteArray.h"
+
+// Receive codes, shared by the checks, the configured receive and the
+// receive commands.
+constexpr int RECEIVE_OK = 0;
+constexpr int RECEIVE_ARGUMENT_COUNT = -1;  // commands only
+constexpr int RECEIVE_UNUSABLE_CONDITION = -2;
+constexpr int RECEIVE_NOTHING = -4;  // also: no port
+constexpr int RECEIVE_CONDITION_NOT_MET = -5;
+
+namespace CDevBas {
+// The reply must end with the stop character (kept in the reply).
+int mfRecvDataEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, unsigned char stopChar);
+// The reply must be exactly `length` bytes.
+int mfRecvDataLengthCheck(QOLT_DATA& data, CByteArray& received, int wait, int length);
+// The reply fills `length` bytes or, shorter, ends with the stop character.
+int mfRecvDataLengthOrEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, int length, unsigned char stopChar);
+// The frame from the last start character through the last stop character
+// after it, both kept.
+int mfRecvDataStarAndEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, unsigned char startChar,
+                                  unsigned char stopChar);
+}  // namespace CDevBas

@@ -1,0 +1,57 @@
+#include "serial/RecvModel.h"
+
+#include "checks/HexConvert.h"
+#include "frame/DeviceConfig.h"
+#include "serial/ReadRoutines.h"
+#include "serial/ReceiveChecks.h"
+
+namespace {
+// Read end modes of the configuration.
+enum EndMode : int {
+    END_BY_STOP_CHAR = 0,
+    END_BY_LENGTH = 1,
+    END_BY_TIME = 2,
+    END_BY_STOP_CHAR_OR_LENGTH = 3,
+    END_BY_START_AND_STOP_CHAR = 4,
+};
+
+unsigned char lowByte(int setting) { return static_cast<unsigned char>(setting & 0xFF); }
+
+int receiveByMode(QOLT_DATA& data, const DeviceSettings& s, CByteArray& received) {
+    switch (s.endMode) {
+        case END_BY_STOP_CHAR:
+            return CDevBas::mfRecvDataEndcharCheck(data, received, s.wait, lowByte(s.stopChar));
+        case END_BY_LENGTH:
+            return CDevBas::mfRecvDataLengthCheck(data, received, s.wait, s.stopLength);
+        case END_BY_TIME:
+            return CDevServer::mfReadCommUseSleep(data, received, static_cast<unsigned int>(s.wait)) <= 0
+                       ? RECEIVE_NOTHING
+                       : RECEIVE_OK;
+        case END_BY_STOP_CHAR_OR_LENGTH:
+            return CDevBas::mfRecvDataLengthOrEndcharCheck(data, received, s.wait, s.stopLength, lowByte(s.stopChar));
+        case END_BY_START_AND_STOP_CHAR:
+            return CDevBas::mfRecvDataStarAndEndcharCheck(data, received, s.wait, lowByte(s.startChar),
+                                                          lowByte(s.stopChar));
+        default:
+            return RECEIVE_OK;  // an unknown mode is no error: nothing is read
+    }
+}
+}  // namespace
+
+namespace CDevBas {
+
+int mfRecvModel(QOLT_DATA& data, CString& text) {
+    const DeviceSettings settings = readSettings(data);
+    CByteArray received;
+    const int code = receiveByMode(data, settings, received);
+    text = CString();
+    if (received.GetSize() == 0) return code;
+    if (settings.protocol == 0) {
+        CDevServer::SvrByte2Str(received, text);
+    } else if (settings.protocol == 1) {
+        CDevServer::SvrHByte2HStr(received, text);
+    }
+    return code;
+}
+
+}  // namespace CDevBas

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "serial/RecvModel.h"
+#include "tests/support/Device.h"
+
+namespace {
+
+using testing_support::Device;
+
+TEST(RecvModel, ReceivesByTheConfiguredEndModeAndGivesTextByProtocol) {
+    struct Case {
+        const char* name;
+        std::vector<int> settings;  // protocol, end mode, wait, stop char, stop length, start char
+        std::vector<std::string> replies;
+        int code;
+        std::string text;
+        const char* op;  // the port operation of every read; null: no read
+        int calls;
+    };
+    const Case cases[] = {
+        {"stop char, string protocol", {0, 0, 700, 13, 8, 2}, {"AB\r"}, 0, "AB\r", "ReadDataByStopChar", 1},
+        {"stop char, hex protocol", {1, 0, 700, 13, 8, 2}, {"AB\r"}, 0, "41420D", "ReadDataByStopChar", 1},
+        {"only the stop char's low byte counts",
+         {1, 0, 700, 269, 8, 2},
+         {"AB\r"},
+         0,
+         "41420D",
+         "ReadDataByStopChar",
+         1},
+        {"stop char 0 is unusable", {1, 0, 700, 256, 8, 2}, {"AB\r"}, -2, "", nullptr, 0},
+        {"stop char missing", {0, 0, 700, 13, 8, 2}, {"AB"}, -5, "", "ReadDataByStopChar", 1},
+        {"length", {1, 1, 700, 13, 3, 2}, {"ABC"}, 0, "414243", "ReadDataByLength", 1},
+        {"length not reached", {1, 1, 700, 13, 4, 2}, {"ABC"}, -5, "", "ReadDataByLength", 1},
+        {"negative stop length", {1, 1, 700, 13, -1, 2}, {"ABC"}, -2, "", nullptr, 0},
+        {"stop length above the bound", {1, 1, 700, 13, 2000000, 2}, {"ABC"}, -2, "", nullptr, 0},
+        {"time", {0, 2, 700, 13, 8, 2}, {"AB", "CD"}, 0, "ABCD", "ReadData", 2},
+        {"time, nothing", {0, 2, 700, 13, 8, 2}, {}, -4, "", "ReadData", 1},
+        {"stop char or length", {0, 3, 700, 13, 8, 2}, {"AB\r"}, 0, "AB\r", "ReadDataByStopChar", 1},
+        {"start and stop char", {1, 4, 700, 3, 8, 2}, {"\x02\x41\x02\x42\x03"}, 0, "024203", "ReadDataByStopChar", 1},
+        {"start char 0 is unusable", {1, 4, 700, 3, 8, 0}, {"\x02\x42\x03"}, -2, "", nullptr, 0},
+        {"unknown end mode reads nothing", {0, 7, 700, 13, 8, 2}, {"AB\r"}, 0, "", nullptr, 0},
+        {"unknown protocol discards a valid reply", {2, 0, 700, 13, 8, 2}, {"AB\r"}, 0, "", "ReadDataByStopChar", 1},
+        {"plain text ends at a zero byte",
+         {0, 0, 700, 13, 8, 2},
+         {std::string("A\0B\r", 4)},
+         0,
+         "A",
+         "ReadDataByStopChar",
+         1},
+        {"hex text keeps every byte",
+         {1, 0, 700, 13, 8, 2},
+         {std::string("A\0B\r", 4)},
+         0,
+         "4100420D",
+         "ReadDataByStopChar",
+         1},
+    };
+    for (const Case& c : cases) {
+        Device dev(c.settings);
+        for (const std::string& r : c.replies) dev.port.queue(r);
+        CString text("old");
+        EXPECT_EQ(CDevBas::mfRecvModel(dev.data(), text), c.code) << c.name;
+        EXPECT_EQ(std::string(text.GetString(), static_cast<size_t>(text.GetLength())), c.text) << c.name;
+        ASSERT_EQ(static_cast<int>(dev.port.calls.size()), c.calls) << c.name;
+        for (const auto& call : dev.port.calls) {
+            EXPECT_EQ(call.op, c.op) << c.name;
+            EXPECT_EQ(call.wait, 700u) << c.name;
+        }
+    }
+}
+
+TEST(RecvModel, WithoutPortTheTextIsEmpty) {
+    for (int mode = 0; mode <= 4; ++mode) {
+        Device dev({0, mode, 500, 13, 8, 2}, false);
+        CString text("old");
+        EXPECT_EQ(CDevBas::mfRecvModel(dev.data(), text), -4) << mode;
+        EXPECT_TRUE(text.IsEmpty()) << mode;
+    }
+}
+
+TEST(RecvModel, BeforeInitDeviceTheDefaultsApply) {
+    testing_support::FakeHost host;
+    testing_support::FakePort port;
+    CDevCtrl ctrl("d", &host);
+    ctrl.UpdataCommunication(&port);
+    port.queue("ABCDEFGH");  // defaults: hex protocol, 8 bytes by length, wait 500
+    CString text;
+    EXPECT_EQ(CDevBas::mfRecvModel(ctrl.context(), text), 0);
+    EXPECT_STREQ(text.GetString(), "4142434445464748");
+    ASSERT_EQ(port.calls.size(), 1u);
+    EXPECT_EQ(port.calls[0].capacity, 8);
+    EXPECT_EQ(port.calls[0].wait, 500u);
+}
+
+}  // namespace
