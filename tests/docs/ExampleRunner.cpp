@@ -103,7 +103,8 @@ private:
         if (text == "port: none") return setup([&] { attachPort_ = false; });
         if (startsWith(text, "var ")) return declareVariable(text.substr(4));
         if (startsWith(text, "channel ") && text.find(" type:") != std::string::npos) return channelType(text);
-        if (startsWith(text, "reply:")) return queueReply(text.substr(6));
+        if (startsWith(text, "reply:")) return queueReply(text.substr(6), 1);
+        if (startsWith(text, "replies ")) return queueReplies(text.substr(8));
         if (!inAction_) return fail("expectation before any action: " + text);
         expect(text);
     }
@@ -173,10 +174,29 @@ private:
         else fail("unknown channel type: " + w[3]);
     }
 
-    void queueReply(const std::string& spec) {
-        std::string bytes, error;
-        if (trim(spec) != "nothing" && !parseBytes(spec, bytes, error)) return fail(error);
-        port_.queue(bytes);
+    // BYTES [claims N]: N is what the port reports as placed, whatever it placed.
+    void queueReply(std::string spec, long times) {
+        testing_support::ReadReply reply;
+        const size_t claims = spec.rfind(" claims ");
+        if (claims != std::string::npos) {
+            long n = 0;
+            if (!parseInt(spec.substr(claims + 8), n)) return fail("bad claim: " + spec);
+            reply.result = static_cast<int>(n);
+            spec = spec.substr(0, claims);
+        }
+        std::string error;
+        if (trim(spec) != "nothing" && !parseBytes(spec, reply.bytes, error)) return fail(error);
+        for (long i = 0; i < times; ++i) port_.queue(reply);
+    }
+
+    // replies N: BYTES -- the same reply for N read calls.
+    void queueReplies(const std::string& spec) {
+        const size_t colon = spec.find(':');
+        long times = 0;
+        if (colon == std::string::npos || !parseInt(spec.substr(0, colon), times) || times < 1) {
+            return fail("bad replies line: " + spec);
+        }
+        queueReply(spec.substr(colon + 1), times);
     }
 
     void start() {
