@@ -11,6 +11,7 @@
 #include "checks/ConvertCode.h"
 #include "checks/EncodingCommands.h"
 #include "tests/support/Device.h"
+#include "tests/support/Utf8Text.h"
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>
@@ -22,7 +23,7 @@ namespace {
 using testing_support::Device;
 using Handler = int (*)(QOLT_DATA&, CString&);
 
-std::string hexOf(const std::string& bytes) {
+[[maybe_unused]] std::string hexOf(const std::string& bytes) {  // unused where there is no iconv to compare with
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char b : bytes) {
@@ -273,23 +274,7 @@ std::string iconvReference(const char* from, const char* to, const std::string& 
 
 std::string upToZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using testing_support::appendUtf8;
 
 // Random text of ASCII, CJK and other characters: Latin-1, Greek and
 // Cyrillic, the few code points where GB18030 decoders are known to differ
