@@ -56,6 +56,20 @@ void Scale_ReceiveByTime(benchmark::State& state) {
     reportPerUnit(state, static_cast<double>(n), "per_byte");
 }
 
+// One poll of an n-byte reply in read end mode 2, hex protocol: the same
+// receive, delivered to channel 2 instead of a variable.
+void Scale_PollByTime(benchmark::State& state) {
+    BenchDevice device({1, 2, 500, 13, 8, 2});
+    const auto n = static_cast<size_t>(state.range(0));
+    device.port.setReply(bench_support::sampleBytes(n));
+    device.poll();
+    if (!expect(state, device.host.channelText().size() == 2 * n,
+                "the poll delivered " + std::to_string(device.host.channelText().size() / 2) + " bytes"))
+        return;
+    for (auto _ : state) benchmark::DoNotOptimize(device.poll());
+    reportPerUnit(state, static_cast<double>(n), "per_byte");
+}
+
 // SETPARAM with n items: one split, n cuts at "=".
 void Scale_SetParamItems(benchmark::State& state) {
     BenchDevice device;
@@ -127,6 +141,7 @@ void Scale_HexEncode(benchmark::State& state) {
 
 BENCHMARK(Scale_CommandChain)->Arg(1)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_ReceiveByTime)->Arg(512)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_PollByTime)->Arg(512)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_SetParamItems)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_Crc32Command)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_CrcCatalogueEngine)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);

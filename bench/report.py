@@ -30,6 +30,7 @@ UNIT_SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 SERIES = [
     ("Scale_CommandChain", "per_command", "chain of n SETPARAM commands"),
     ("Scale_ReceiveByTime", "per_byte", "READ of an n-byte reply, read end mode 2"),
+    ("Scale_PollByTime", "per_byte", "poll of an n-byte reply, read end mode 2"),
     ("Scale_SetParamItems", "per_item", "SETPARAM with n items"),
     ("Scale_Crc32Command", "per_byte", "CRC-32 command over n bytes of hex text"),
     ("Scale_CrcCatalogueEngine", "per_byte", "catalogue CRC-32 engine over n bytes"),

@@ -34,7 +34,7 @@ void CByteArray::SetSize(int newSize, int /*growBy*/) {
     m_nSize = newSize;
 }
 
-void CByteArray::SetAtGrow(int index, unsigned char b) {
+void CByteArray::growAndSet(int index, unsigned char b) {
     if (index < 0) return;
     if (index >= m_nSize) {
         if (index >= m_nMaxSize) {

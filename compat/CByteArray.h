@@ -19,12 +19,23 @@ public:
     void SetSize(int newSize, int growBy = -1);
     // Stores b at index, growing the array to index + 1 bytes when needed.
     // Storage grows geometrically, so appending at the end is linear.
-    void SetAtGrow(int index, unsigned char b);
+    // Receives append every byte through here, so the two usual cases are
+    // decided inline and only growth takes the call.
+    void SetAtGrow(int index, unsigned char b) {
+        if (index >= 0 && index < m_nSize) {
+            m_pData[index] = b;
+        } else if (index == m_nSize && index < m_nMaxSize) {
+            m_pData[m_nSize++] = b;
+        } else {
+            growAndSet(index, b);
+        }
+    }
     // Inserts count copies of b before index (index may equal the size).
     void InsertAt(int index, unsigned char b, int count = 1);
 
 private:
     void reserve(int capacity);
+    void growAndSet(int index, unsigned char b);
 
     unsigned char* m_pData = nullptr;
     int m_nSize = 0;

@@ -63,6 +63,21 @@ TEST(CByteArray, SetSizeSetAtGrowInsertAt) {
     EXPECT_EQ(b.GetData(), nullptr);
 }
 
+// After a shrink the storage still holds the old bytes: an append must show
+// only what was stored, and a gap within the storage must read as zeros.
+TEST(CByteArray, SetAtGrowWithinKeptStorageShowsNoStaleBytes) {
+    CByteArray b;
+    for (int i = 0; i < 8; ++i) b.SetAtGrow(i, 0xEE);
+    b.SetSize(2);
+    b.SetAtGrow(2, 0x33);  // the next byte, inside the kept storage
+    b.SetAtGrow(5, 0x66);  // beyond it, with a gap of two
+    b.SetAtGrow(-1, 0x99);  // ignored
+    b.SetAtGrow(0, 0x11);   // inside the array: replaced
+    const unsigned char expected[] = {0x11, 0xEE, 0x33, 0, 0, 0x66};
+    ASSERT_EQ(b.GetSize(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(b[i], expected[i]) << i;
+}
+
 TEST(CByteArray, AppendingManyMegabytesByteByByteWorks) {
     CByteArray b;
     const int n = 16 * 1024 * 1024;
