@@ -92,22 +92,22 @@ void hexadecimal(const std::string& bytes) {
 // (where a script's text comes from) and once as a literal argument.
 void commands(const std::string& bytes) {
     testing_support::FakeHost host;
-    host.stringVar("a", bytes).stringVar("r").doubleVar("st").doubleVar("crc");
+    host.stringVar("a", bytes).stringVar("R").doubleVar("S");
     testing_support::FakePort port;
     CDevCtrl dev("fuzz", &host);
     dev.UpdataCommunication(&port);
     static const char* const forms[] = {
-        "UTF8TOASCII(a,r,0)",  "UTF8TOASCII(a,r,1,st)", "UTF8TOUNICODE(a,r,1)", "UTF8TOUNICODE(a,r,0,st)",
-        "ASCIITOUTF8(a,r,0)",  "ASCIITOUTF8(a,r,1,st)", "UNICODETOUTF8(a,r,1)", "UNICODETOUTF8(a,r,0,st)",
-        "FORMATUTF8(a,r)",     "FORMATUTF8(a,r,1,st)",  "HEXSTRTOSTR(a,r,1,st)", "HSTR2FLOAT(a,r)",
-        "CheckSum(0,a,crc)",   "CheckXor(1,a,crc)",     "CHECKCRC(a,5,crc)",     "CRC16(a,0,crc,1,st)",
-        "CRC-16/MODBUS(a,crc)", "CHECKCRC1(a,4129,0,crc,st)"};
+        "UTF8TOASCII(a,R,0)",   "UTF8TOASCII(a,R,1,S)",    "UTF8TOUNICODE(a,R,1)",    "UTF8TOUNICODE(a,R,0,S)",
+        "ASCIITOUTF8(a,R,0)",   "ASCIITOUTF8(a,R,1,S)",    "UNICODETOUTF8(a,R,1)",    "UNICODETOUTF8(a,R,0,S)",
+        "FORMATUTF8(a,R)",      "FORMATUTF8(a,R,1,S)",     "HEXSTRTOSTR(a,R,1,S)",    "HSTR2FLOAT(a,S)",
+        "CheckSum(a,R,S)",      "CheckXor(a,R,S)",         "CHECKCRC(a,5,R)",         "CRC16(a,1021,FFFF,0,R,S)",
+        "CRC-16/MODBUS(a,R)",   "CHECKCRC1(a,0,5,R,S)",    "SendData(0,a,S)",         "WRITE(a,S)"};
     for (const char* form : forms) dev.DevIOCtrl(form);
     // The bytes as the argument text itself, as far as a command string can
     // carry them (up to a zero byte).
     const std::string literal(bytes.c_str());
     for (const char* keyword : {"FORMATUTF8(", "HEXSTRTOSTR(", "UTF8TOASCII(", "CRC-32("}) {
-        dev.DevIOCtrl((keyword + literal + ",r,0,st)").c_str());
+        dev.DevIOCtrl((keyword + literal + ",R,0,S)").c_str());
     }
     dev.CleanupDevice();
 }
