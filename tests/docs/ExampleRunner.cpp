@@ -117,13 +117,13 @@ private:
         apply();
     }
 
-    void setSettings(const std::string& spec) {
+    void setSettings(const std::string& desc) {
         setup([&] {
-            if (trim(spec) == "none") {
+            if (trim(desc) == "none") {
                 initialise_ = false;
                 return;
             }
-            for (const std::string& item : words(spec)) {
+            for (const std::string& item : words(desc)) {
                 const size_t eq = item.find('=');
                 long value = 0;
                 auto it = SETTING_NAMES.find(item.substr(0, eq));
@@ -135,12 +135,12 @@ private:
         });
     }
 
-    void declareVariable(const std::string& spec) {
+    void declareVariable(const std::string& desc) {
         // NAME: TYPE [= VALUE]
-        const size_t colon = spec.find(':');
-        if (colon == std::string::npos) return fail("bad variable: " + spec);
-        const std::string name = trim(spec.substr(0, colon));
-        std::string rest = trim(spec.substr(colon + 1));
+        const size_t colon = desc.find(':');
+        if (colon == std::string::npos) return fail("bad variable: " + desc);
+        const std::string name = trim(desc.substr(0, colon));
+        std::string rest = trim(desc.substr(colon + 1));
         std::string value;
         const size_t eq = rest.find('=');
         if (eq != std::string::npos) {
@@ -175,28 +175,28 @@ private:
     }
 
     // BYTES [claims N]: N is what the port reports as placed, whatever it placed.
-    void queueReply(std::string spec, long times) {
+    void queueReply(std::string desc, long times) {
         testing_support::ReadReply reply;
-        const size_t claims = spec.rfind(" claims ");
+        const size_t claims = desc.rfind(" claims ");
         if (claims != std::string::npos) {
             long n = 0;
-            if (!parseInt(spec.substr(claims + 8), n)) return fail("bad claim: " + spec);
+            if (!parseInt(desc.substr(claims + 8), n)) return fail("bad claim: " + desc);
             reply.result = static_cast<int>(n);
-            spec = spec.substr(0, claims);
+            desc = desc.substr(0, claims);
         }
         std::string error;
-        if (trim(spec) != "nothing" && !parseBytes(spec, reply.bytes, error)) return fail(error);
+        if (trim(desc) != "nothing" && !parseBytes(desc, reply.bytes, error)) return fail(error);
         for (long i = 0; i < times; ++i) port_.queue(reply);
     }
 
     // replies N: BYTES -- the same reply for N read calls.
-    void queueReplies(const std::string& spec) {
-        const size_t colon = spec.find(':');
+    void queueReplies(const std::string& desc) {
+        const size_t colon = desc.find(':');
         long times = 0;
-        if (colon == std::string::npos || !parseInt(spec.substr(0, colon), times) || times < 1) {
-            return fail("bad replies line: " + spec);
+        if (colon == std::string::npos || !parseInt(desc.substr(0, colon), times) || times < 1) {
+            return fail("bad replies line: " + desc);
         }
-        queueReply(spec.substr(colon + 1), times);
+        queueReply(desc.substr(colon + 1), times);
     }
 
     void start() {
@@ -242,9 +242,9 @@ private:
         else if (!g_dispatched.empty()) code_ = g_dispatched.back();
     }
 
-    void writeChannel(const std::string& spec) {
+    void writeChannel(const std::string& desc) {
         // N TYPE VALUE
-        std::istringstream in(spec);
+        std::istringstream in(desc);
         long n = 0;
         std::string number, type;
         in >> number >> type;
@@ -252,7 +252,7 @@ private:
         std::getline(in, value);
         value = trim(value);
         if (!parseInt(number, n)) return fail("bad channel number: " + number);
-        beginAction("write channel " + spec);
+        beginAction("write channel " + desc);
         const int index = static_cast<int>(n) - 1;
         if (type == "string") {
             std::string s, error;
@@ -272,9 +272,9 @@ private:
         }
     }
 
-    void poll(const std::string& spec) {
+    void poll(const std::string& desc) {
         std::vector<int> flags;
-        for (const std::string& w : words(spec)) {
+        for (const std::string& w : words(desc)) {
             long f = 0;
             if (!parseInt(w, f)) return fail("bad poll flag: " + w);
             flags.push_back(static_cast<int>(f));
@@ -283,9 +283,9 @@ private:
         returned_ = ctrl_->CollectDevData(flags.data(), static_cast<int>(flags.size()));
     }
 
-    void init(const std::string& spec) {
+    void init(const std::string& desc) {
         std::string bytes, error;
-        if (!parseBytes(spec, bytes, error)) return fail(error);
+        if (!parseBytes(desc, bytes, error)) return fail(error);
         beginAction("InitDevice");
         returned_ = ctrl_->InitDevice(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     }
@@ -337,21 +337,21 @@ private:
         expectVariable(text);
     }
 
-    void expectCode(const std::string& spec) {
+    void expectCode(const std::string& desc) {
         long want = 0;
-        if (!parseInt(spec, want)) return fail("bad code: " + spec);
+        if (!parseInt(desc, want)) return fail("bad code: " + desc);
         if (!code_) return fail(action_ + ": no command code is known for this action");
         if (*code_ != want) fail(action_ + ": code " + std::to_string(*code_) + ", the example says " + std::to_string(want));
     }
 
-    void expectNumber(const char* what, const std::string& spec, long got) {
+    void expectNumber(const char* what, const std::string& desc, long got) {
         long want = 0;
-        if (!parseInt(spec, want)) return fail(std::string("bad ") + what + ": " + spec);
+        if (!parseInt(desc, want)) return fail(std::string("bad ") + what + ": " + desc);
         if (got != want) fail(action_ + ": " + what + " " + std::to_string(got) + ", the example says " + std::to_string(want));
     }
 
-    void expectSent(const std::string& spec) {
-        if (spec == "nothing") {
+    void expectSent(const std::string& desc) {
+        if (desc == "nothing") {
             if (writesSeen_ < port_.writes.size()) {
                 fail(action_ + ": the driver sent " + showBytes(port_.writes[writesSeen_]) + ", the example says nothing");
                 writesSeen_ = port_.writes.size();
@@ -359,7 +359,7 @@ private:
             return;
         }
         std::string want, error;
-        if (!parseBytes(spec, want, error)) return fail(error);
+        if (!parseBytes(desc, want, error)) return fail(error);
         if (writesSeen_ >= port_.writes.size()) return fail(action_ + ": nothing was sent, the example says " + showBytes(want));
         const std::string& got = port_.writes[writesSeen_++];
         if (got != want) fail(action_ + ": sent " + showBytes(got) + ", the example says " + showBytes(want));
@@ -371,9 +371,9 @@ private:
         }
     }
 
-    void expectRead(const std::string& spec) {
+    void expectRead(const std::string& desc) {
         // OP [capacity=N] [wait=N] [stop=BYTES]
-        std::istringstream in(spec);
+        std::istringstream in(desc);
         std::string op;
         in >> op;
         if (callsSeen_ >= port_.calls.size()) return fail(action_ + ": no further port read, the example says " + op);
@@ -417,15 +417,15 @@ private:
         expectNumber("replies left in the port", w[2], static_cast<long>(port_.replies.size()));
     }
 
-    void expectSetting(const std::string& spec) {
-        const size_t eq = spec.find('=');
-        if (eq == std::string::npos) return fail("bad setting line: " + spec);
-        const std::string key = trim(spec.substr(0, eq));
+    void expectSetting(const std::string& desc) {
+        const size_t eq = desc.find('=');
+        if (eq == std::string::npos) return fail("bad setting line: " + desc);
+        const std::string key = trim(desc.substr(0, eq));
         long index = 0;
         auto it = SETTING_NAMES.find(key);
         if (it != SETTING_NAMES.end()) index = it->second;
         else if (!parseInt(key, index)) return fail("unknown setting: " + key);
-        expectNumber(("setting " + key).c_str(), spec.substr(eq + 1), readSetting(ctrl_->context(), static_cast<int>(index)));
+        expectNumber(("setting " + key).c_str(), desc.substr(eq + 1), readSetting(ctrl_->context(), static_cast<int>(index)));
     }
 
     void expectNoDelivery() {

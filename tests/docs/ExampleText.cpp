@@ -14,17 +14,17 @@ int hexValue(char c) {
     return -1;
 }
 
-// Reads a quoted text starting at spec[pos] == '"'; pos ends after the quote.
-bool readQuoted(const std::string& spec, size_t& pos, std::string& out, std::string& error) {
+// Reads a quoted text starting at desc[pos] == '"'; pos ends after the quote.
+bool readQuoted(const std::string& desc, size_t& pos, std::string& out, std::string& error) {
     ++pos;
-    while (pos < spec.size() && spec[pos] != '"') {
-        char c = spec[pos++];
+    while (pos < desc.size() && desc[pos] != '"') {
+        char c = desc[pos++];
         if (c != '\\') {
             out += c;
             continue;
         }
-        if (pos >= spec.size()) break;
-        const char e = spec[pos++];
+        if (pos >= desc.size()) break;
+        const char e = desc[pos++];
         switch (e) {
             case 'r': out += '\r'; break;
             case 'n': out += '\n'; break;
@@ -33,21 +33,21 @@ bool readQuoted(const std::string& spec, size_t& pos, std::string& out, std::str
             case '\\': out += '\\'; break;
             case '"': out += '"'; break;
             case 'x': {
-                if (pos + 1 >= spec.size() || hexValue(spec[pos]) < 0 || hexValue(spec[pos + 1]) < 0) {
-                    error = "bad \\x escape in " + spec;
+                if (pos + 1 >= desc.size() || hexValue(desc[pos]) < 0 || hexValue(desc[pos + 1]) < 0) {
+                    error = "bad \\x escape in " + desc;
                     return false;
                 }
-                out += static_cast<char>(hexValue(spec[pos]) * 16 + hexValue(spec[pos + 1]));
+                out += static_cast<char>(hexValue(desc[pos]) * 16 + hexValue(desc[pos + 1]));
                 pos += 2;
                 break;
             }
             default:
-                error = std::string("unknown escape \\") + e + " in " + spec;
+                error = std::string("unknown escape \\") + e + " in " + desc;
                 return false;
         }
     }
-    if (pos >= spec.size()) {
-        error = "unterminated quote in " + spec;
+    if (pos >= desc.size()) {
+        error = "unterminated quote in " + desc;
         return false;
     }
     ++pos;  // the closing quote
@@ -64,21 +64,21 @@ std::string trim(const std::string& text) {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
-bool parseBytes(const std::string& spec, std::string& out, std::string& error) {
+bool parseBytes(const std::string& desc, std::string& out, std::string& error) {
     out.clear();
     size_t pos = 0;
-    while (pos < spec.size()) {
-        if (std::isspace(static_cast<unsigned char>(spec[pos]))) {
+    while (pos < desc.size()) {
+        if (std::isspace(static_cast<unsigned char>(desc[pos]))) {
             ++pos;
             continue;
         }
-        if (spec[pos] == '"') {
-            if (!readQuoted(spec, pos, out, error)) return false;
+        if (desc[pos] == '"') {
+            if (!readQuoted(desc, pos, out, error)) return false;
             continue;
         }
         size_t end = pos;
-        while (end < spec.size() && !std::isspace(static_cast<unsigned char>(spec[end]))) ++end;
-        const std::string token = spec.substr(pos, end - pos);
+        while (end < desc.size() && !std::isspace(static_cast<unsigned char>(desc[end]))) ++end;
+        const std::string token = desc.substr(pos, end - pos);
         pos = end;
         if (token.size() < 2 || hexValue(token[0]) < 0 || hexValue(token[1]) < 0) {
             error = "not a hexadecimal byte: " + token;
@@ -98,17 +98,17 @@ bool parseBytes(const std::string& spec, std::string& out, std::string& error) {
     return true;
 }
 
-bool parseQuoted(const std::string& spec, std::string& out, std::string& error) {
-    const std::string t = trim(spec);
+bool parseQuoted(const std::string& desc, std::string& out, std::string& error) {
+    const std::string t = trim(desc);
     out.clear();
     size_t pos = 0;
     if (t.empty() || t[0] != '"') {
-        error = "expected a quoted text: " + spec;
+        error = "expected a quoted text: " + desc;
         return false;
     }
     if (!readQuoted(t, pos, out, error)) return false;
     if (pos != t.size()) {
-        error = "text after the closing quote: " + spec;
+        error = "text after the closing quote: " + desc;
         return false;
     }
     return true;
