@@ -8,6 +8,8 @@
 #include "checks/EncodingCommands.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
+#include "serial/ReceiveCommands.h"
+#include "serial/SendCommands.h"
 
 const CString DEV_STR_QOLTWRITE = "QOLT_WRITE";
 const CString DEV_STR_READ = "READ";
@@ -42,29 +44,29 @@ const CString IOCTRL_STR_CRCCHECKTYPE[3] = {DEV_STR_CRC8, DEV_STR_CRC16, DEV_STR
 // A null handler marks a keyword whose command is not built yet: it is
 // recognised but answers like an unknown keyword.
 const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
-    {&DEV_STR_QOLTWRITE, nullptr},            // CDevBas::mf_QoltWrite
-    {&DEV_STR_READ, nullptr},                 // CDevBas::mf_Read
-    {&DEV_STR_WRITE, nullptr},                // CDevBas::mfDevIOWriteOrder
-    {&DEV_STR_SENDANDRECV, nullptr},          // CDevBas::mf_SendAndRecv
+    {&DEV_STR_QOLTWRITE, CDevBas::mf_QoltWrite},
+    {&DEV_STR_READ, CDevBas::mf_Read},
+    {&DEV_STR_WRITE, CDevBas::mfDevIOWriteOrder},
+    {&DEV_STR_SENDANDRECV, CDevBas::mf_SendAndRecv},
     {&DEV_STR_CHECKCRC, CDevBas::mf_CheckCrc},
     {&DEV_STR_CHECKCRC1, CDevBas::mfCheckCRC1},
-    {&DEV_STR_HSTR2FLOAT, nullptr},           // CDevBas::mf_Hstr2Float
-    {&DEV_STR_SETPARAM, nullptr},             // CDevBas::mf_SetParam
+    {&DEV_STR_HSTR2FLOAT, CDevBas::mf_Hstr2Float},
+    {&DEV_STR_SETPARAM, CDevBas::mf_SetParam},
     {&DEV_STR_UTF8TOASCII, CDevBas::mf_Utf8ToAscii},
     {&DEV_STR_UTF8TOUNICODE, CDevBas::mf_Utf8ToUnicode},
     {&DEV_STR_ASCIITOUTF8, CDevBas::mf_AsciiToUtf8},
     {&DEV_STR_UNICODETOUTF8, CDevBas::mf_UnicodeToUtf8},
     {&DEV_STR_FORMATUTF8, CDevBas::mf_FormatUtf8},
     {&DEV_STR_HEXSTRTOSTR, CDevBas::HexstrToStr},
-    {&DEV_STR_RECVDATABYLENGTH, nullptr},     // CDevBas::mf_RecvDataByLength
-    {&DEV_STR_RECVDATABYSTOPCHAR, nullptr},   // CDevBas::mf_RecvDataByStopChar
-    {&DEV_STR_RECVDATABYTIME, nullptr},       // CDevBas::mf_RecvDataByTime
-    {&DEV_STR_RECVDATABYLENORSTOP, nullptr},  // CDevBas::mf_RecvDataByStopCharOrLength
-    {&DEV_STR_RECVDATABYSAS, nullptr},        // CDevBas::mf_RecvDataByStartCharAndStopChar
-    {&DEV_STR_RECVDATABYSAS_EX, nullptr},     // CDevBas::mf_RecvDataByStartStrAndStopStr
-    {&DEV_STR_SENDDATA, nullptr},             // CDevBas::mf_SendData
+    {&DEV_STR_RECVDATABYLENGTH, CDevBas::mf_RecvDataByLength},
+    {&DEV_STR_RECVDATABYSTOPCHAR, CDevBas::mf_RecvDataByStopChar},
+    {&DEV_STR_RECVDATABYTIME, CDevBas::mf_RecvDataByTime},
+    {&DEV_STR_RECVDATABYLENORSTOP, CDevBas::mf_RecvDataByStopCharOrLength},
+    {&DEV_STR_RECVDATABYSAS, CDevBas::mf_RecvDataByStartCharAndStopChar},
+    {&DEV_STR_RECVDATABYSAS_EX, CDevBas::mf_RecvDataByStartStrAndStopStr},
+    {&DEV_STR_SENDDATA, CDevBas::mf_SendData},
     {&DEV_STR_CHECKSUM, CDevBas::mf_CheckSum},
-    {&DEV_STR_CLEARRECVBUFF, nullptr},        // CDevBas::mf_ClearRecvBuff
+    {&DEV_STR_CLEARRECVBUFF, CDevBas::mf_ClearRecvBuff},
     {&DEV_STR_CHEAKXOR, CDevBas::mf_CheckXor},
 };
 

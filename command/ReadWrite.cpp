@@ -1,0 +1,42 @@
+// "READ" stores the next reply; "WRITE" sends data.
+#include <vector>
+
+#include "command/DataCommands.h"
+#include "command/Split.h"
+#include "frame/DeviceConfig.h"
+#include "frame/VarAccess.h"
+#include "serial/ClearAndSend.h"
+#include "serial/RecvModel.h"
+
+namespace {
+constexpr int DATA_COMMAND_DONE = 0;
+constexpr int DATA_COMMAND_ARGUMENT_COUNT = -5;
+
+bool oneOrTwoItems(const std::vector<CString>& items) { return items.size() == 1 || items.size() == 2; }
+}  // namespace
+
+namespace CDevBas {
+
+int mf_Read(QOLT_DATA& data, CString& args) {
+    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+    if (!oneOrTwoItems(items)) return DATA_COMMAND_ARGUMENT_COUNT;
+    CString text;
+    const int code = mfRecvModel(data, text);
+    storeText(data, items[0], text);
+    if (items.size() == 2) storeNumber(data, items[1], code);
+    return DATA_COMMAND_DONE;  // whatever the receive gave: the status tells
+}
+
+// -2 hexadecimal text rejected and -3 nothing sent, as clearAndSend reports them.
+int mfDevIOWriteOrder(QOLT_DATA& data, CString& args) {
+    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+    if (!oneOrTwoItems(items)) return DATA_COMMAND_ARGUMENT_COUNT;
+    CString text;
+    CDevServer::SvrGetParaValue(data, items[0], text);  // a numeric variable gives the empty text
+    const int code = clearAndSend(data, readSetting(data, SETTING_PROTOCOL), text);
+    // Success leaves the status variable alone.
+    if (code != SEND_DONE && items.size() == 2) storeNumber(data, items[1], code);
+    return code;
+}
+
+}  // namespace CDevBas

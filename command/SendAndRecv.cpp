@@ -1,0 +1,41 @@
+// "SENDANDRECV(data, reply, status)": "WRITE", then the configured receive.
+#include <vector>
+
+#include "command/DataCommands.h"
+#include "command/Split.h"
+#include "frame/VarAccess.h"
+#include "serial/RecvModel.h"
+
+namespace {
+constexpr int SENDANDRECV_REPLIED = 0;
+// Not negative, so the value slot stays 0.0: the status variable tells why.
+constexpr int SENDANDRECV_FAILED = 1;
+constexpr int SENDANDRECV_ARGUMENT_COUNT = -5;
+}  // namespace
+
+namespace CDevBas {
+
+int mf_SendAndRecv(QOLT_DATA& data, CString& args) {
+    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+    if (items.size() != 3) return SENDANDRECV_ARGUMENT_COUNT;
+    const CString& replyVar = items[1];
+    const CString& statusVar = items[2];
+
+    CString request = items[0];  // holds no ",": WRITE sees one item and writes no status
+    const int written = mfDevIOWriteOrder(data, request);
+    if (written < 0) {
+        storeNumber(data, statusVar, written);
+        return SENDANDRECV_FAILED;
+    }
+    CString reply;
+    const int code = mfRecvModel(data, reply);
+    if (reply.IsEmpty()) {
+        storeNumber(data, statusVar, code);
+        return SENDANDRECV_FAILED;
+    }
+    storeNumber(data, statusVar, 0);
+    storeText(data, replyVar, reply);
+    return SENDANDRECV_REPLIED;
+}
+
+}  // namespace CDevBas

@@ -1,0 +1,18 @@
+#include "serial/ClearAndSend.h"
+
+#include "checks/CheckCommands.h"
+#include "serial/PortPrimitives.h"
+#include "serial/SendableHex.h"
+
+namespace {
+constexpr int HEX_PROTOCOL = 1;
+}  // namespace
+
+int clearAndSend(QOLT_DATA& data, int protocol, CString text) {
+    CDevServer::SvrClearCommInBuff(data);
+    if (protocol == HEX_PROTOCOL) {
+        text = withoutSpaces(text);
+        if (!isSendableHex(text)) return SEND_BAD_HEX;
+    }
+    return CDevServer::SvrWriteComm(data, protocol, text) == 0 ? SEND_NOTHING_WRITTEN : SEND_DONE;
+}
