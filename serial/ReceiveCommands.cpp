@@ -62,9 +62,9 @@ int receiveCommand(QOLT_DATA& data, CString& args, size_t count, Receive receive
     return finish(data, code, received, format, items[count - 2], items[count - 1]);
 }
 
-// The byte string of a start or stop text. Hex format: an empty text is
-// allowed only where `emptyAllowed` (the start text); plain format: only the
-// stop text must not be empty.
+// The byte string of a start or stop text, read as hexadecimal in the hex
+// format. An empty text is usable only where `emptyAllowed`: an empty start
+// text means no start bytes, while a frame always needs its stop bytes.
 bool textBytes(CString& text, int format, bool emptyAllowed, CByteArray& bytes) {
     if (text.IsEmpty()) return emptyAllowed;
     if (format == HEX_FORMAT) return CDevServer::SvrHStr2HByte(text, bytes) != 0;
