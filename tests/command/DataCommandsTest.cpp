@@ -166,6 +166,7 @@ TEST(SendAndRecv, SendsThenStoresTheReply) {
         {"0102,r,st", {}, 2, 1, "old", -4, "\x01\x02", 1},
         {"0102,r,st", {"\x0A"}, 2, 1, "old", -5, "\x01\x02", 1},
         {"010,r,st", {"\x0A\x0B"}, 2, 1, "old", -2, "", 0},
+        {"4G,r,st", {"\x0A\x0B"}, 2, 1, "old", -2, "", 0},
         {"0102,r,st", {"\x0A\x0B"}, 0, 1, "old", -3, "\x01\x02", 0},
         {"0102,r", {"\x0A\x0B"}, 2, -5, "old", UNTOUCHED, "", 0},
     };
