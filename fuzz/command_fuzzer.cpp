@@ -22,7 +22,7 @@ void expectMagnitude(int result) {
 }
 
 void writeChannel(FuzzedDataProvider& in, CDevCtrl& dev) {
-    const int channel = in.ConsumeIntegralInRange<int>(-1, 3);
+    const int channel = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(-1, 3) : fuzzing::edgyInt(in, 3);
     const int type = in.ConsumeIntegralInRange<int>(0, 4);
     int i = fuzzing::edgyInt(in, 1000);
     double d = in.ConsumeFloatingPoint<double>();
