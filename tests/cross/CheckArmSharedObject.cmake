@@ -38,5 +38,22 @@ foreach(entry IN LISTS needed)
   endif()
 endforeach()
 
+# The newest runtime versions the library may ask for: the ones
+# docs/building.md promises a host process needs at most.
+run(versions ${READELF} -V ${LIBRARY})
+string(REGEX MATCHALL "Name: (GLIBCXX|CXXABI|GLIBC)_[0-9.]+" needs "${versions}")
+set(newest_allowed GLIBCXX 3.4.21 CXXABI 1.3.9 GLIBC 2.4)
+foreach(need IN LISTS needs)
+  string(REGEX REPLACE "Name: ([A-Z]+)_([0-9.]+)" "\\1;\\2" parts "${need}")
+  list(GET parts 0 runtime)
+  list(GET parts 1 version)
+  list(FIND newest_allowed ${runtime} at)
+  math(EXPR at "${at} + 1")
+  list(GET newest_allowed ${at} allowed)
+  if(version VERSION_GREATER allowed)
+    fail("needs ${runtime}_${version}, newer than the ${runtime}_${allowed} a host is promised to need")
+  endif()
+endforeach()
+
 report_failures(${LIBRARY})
 message(STATUS "${name}: ${kind}")
