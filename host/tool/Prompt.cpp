@@ -2,7 +2,9 @@
 
 #include <editline/readline.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace comm_host {
 namespace {
@@ -18,7 +20,10 @@ Prompt::Prompt(std::string historyFile) : historyFile_(std::move(historyFile)) {
 }
 
 Prompt::~Prompt() {
-    if (!historyFile_.empty()) write_history(historyFile_.c_str());
+    if (historyFile_.empty()) return;
+    const int error = write_history(historyFile_.c_str());
+    if (error != 0)
+        std::fprintf(stderr, "comm-host: history not saved to %s: %s\n", historyFile_.c_str(), std::strerror(error));
 }
 
 bool Prompt::readLine(std::string& line) {

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <fstream>
+
+#include "TempDirectory.h"
 
 namespace comm_host {
 namespace {
@@ -63,17 +64,18 @@ TEST(ConfigBlob, BadSettingsAreRefusedWithoutChangingAnything) {
 }
 
 TEST(ConfigBlob, BlobFileIsReadByteForByte) {
-    const std::string path = ::testing::TempDir() + "blob.bin";
+    const host_tool_tests::TempDirectory dir;
+    const std::string path = dir.file("blob.bin");
     const std::string bytes("\x00\x03\x00\x00\xFF\x0D", 6);
     std::ofstream(path, std::ios::binary) << bytes;
     std::vector<unsigned char> blob;
     std::string error;
     ASSERT_TRUE(readBlobFile(path, blob, error)) << error;
     EXPECT_EQ(std::string(blob.begin(), blob.end()), bytes);
-    std::remove(path.c_str());
 
-    EXPECT_FALSE(readBlobFile(path, blob, error));
-    EXPECT_NE(error.find(path), std::string::npos);
+    const std::string missing = dir.file("missing.bin");
+    EXPECT_FALSE(readBlobFile(missing, blob, error));
+    EXPECT_NE(error.find(missing), std::string::npos);
 }
 
 }  // namespace

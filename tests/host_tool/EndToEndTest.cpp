@@ -2,10 +2,13 @@
 // pseudo-terminal, checked by what it prints and how it exits.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
+#include "TempDirectory.h"
 #include "ToolRun.h"
 
 namespace host_tool_tests {
@@ -131,6 +134,21 @@ TEST(EndToEnd, CommandsComeFromStandardInputWhenItIsNoTerminal) {
     EXPECT_LINE(r, "n:int = 1");
     EXPECT_LINE(r, "m:double = 2.5");
     EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
+    const TempDirectory dir;
+    const std::string home = dir.path().string();
+    const ToolRun r = runToolAtTerminal({"--simulate", "echo", "--var", "x:int=4"}, {":vars", "FOO(1)"}, home);
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_FALSE(r.leftProcesses);
+    EXPECT_NE(r.out.find("x:int = 4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FOO(1) -> \033[1;31m2\033[0m"), std::string::npos) << r.out;  // a terminal gets color
+    EXPECT_EQ(r.exitCode, 1);
+    std::ifstream history(home + "/.comm_host_history");
+    const std::string saved((std::istreambuf_iterator<char>(history)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find(":vars"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("FOO"), std::string::npos) << saved;
 }
 
 TEST(EndToEnd, UsageAndPortErrorsExitWithTwoAndOneLine) {

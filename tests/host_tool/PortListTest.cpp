@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDirectory.h"
+
 namespace comm_host {
 namespace {
 
@@ -15,8 +17,7 @@ namespace fs = std::filesystem;
 class PortListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "portlist-root";
-        fs::remove_all(root);
+        root = dir.path() / "root";
         const fs::path usb = root / "sys/devices/pci0000:00/usb1/1-2";
         write(usb / "idVendor", "0403\n");
         write(usb / "idProduct", "6001\n");
@@ -42,7 +43,6 @@ protected:
         fs::create_directories(root / "dev/serial/by-id");
         fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-Acme_USB_Serial_A5XK3RJT-if00-port0");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     static void write(const fs::path& file, const std::string& text) {
         fs::create_directories(file.parent_path());
@@ -53,6 +53,7 @@ protected:
         fs::create_directory_symlink(device, root / "sys/class/tty" / name / "device");
     }
 
+    host_tool_tests::TempDirectory dir;
     fs::path root;
 };
 

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pty.h>
+#include <stdlib.h>
+
 #include <cerrno>
 #include <chrono>
 
@@ -17,6 +20,30 @@ void closeBoth(int fds[2]) {
     close(fds[1]);
 }
 
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> argvOf(std::vector<std::string>& text) {
+    std::vector<char*> argv;
+    for (std::string& a : text) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for the child and notes whether any of its group outlived it.
+void reap(pid_t pid, ToolRun& run) {
+    if (run.timedOut) kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.leftProcesses = kill(-pid, 0) == 0;
+    if (run.leftProcesses) kill(-pid, SIGKILL);
+}
+
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input, int timeoutSeconds) {
@@ -25,9 +52,7 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& input, 
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
     std::vector<std::string> argvText{COMM_HOST_BINARY};
     argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argvText) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(argvText);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -51,18 +76,17 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& input, 
     }
     close(in[1]);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
     int open = 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) {
             run.timedOut = true;
-            kill(-pid, SIGKILL);
             break;
         }
-        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (poll(fds, 2, left) < 0 && errno != EINTR) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
@@ -78,11 +102,67 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& input, 
     }
     for (pollfd& f : fds)
         if (f.fd >= 0) close(f.fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.leftProcesses = kill(-pid, 0) == 0;
-    if (run.leftProcesses) kill(-pid, SIGKILL);
+    reap(pid, run);
+    return run;
+}
+
+ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vector<std::string>& lines,
+                          const std::string& home, int timeoutSeconds) {
+    ToolRun run;
+    std::vector<std::string> argvText{COMM_HOST_BINARY};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv = argvOf(argvText);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) return run;
+    if (pid == 0) {  // forkpty made it a session leader: its own process group
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("NO_COLOR");
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    const std::string prompt = "comm> ";
+    // Keys typed while the line editor is between two modes can be dropped
+    // by the terminal, as they would be for a person typing ahead: type only
+    // once the tool has been quiet a moment after its prompt, and repeat a
+    // Ctrl-D that brought no answer.
+    const auto quiet = std::chrono::milliseconds(100);
+    const auto unanswered = std::chrono::milliseconds(500);
+    size_t typed = 0;        // lines typed so far; Ctrl-D is one more
+    size_t promptsSeen = 0;  // prompts found in the output so far
+    size_t searchFrom = 0;
+    auto lastOutput = Clock::now();
+    for (;;) {
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) {
+            run.timedOut = true;
+            break;
+        }
+        pollfd fd = {terminal, POLLIN, 0};
+        if (poll(&fd, 1, left < 50 ? left : 50) < 0 && errno != EINTR) break;
+        if (fd.revents != 0) {
+            char buffer[4096];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n <= 0) break;  // EIO once the tool has closed its side
+            run.out.append(buffer, static_cast<size_t>(n));
+            lastOutput = Clock::now();
+            for (size_t at; (at = run.out.find(prompt, searchFrom)) != std::string::npos;
+                 searchFrom = at + prompt.size())
+                ++promptsSeen;
+            continue;
+        }
+        const auto silent = Clock::now() - lastOutput;
+        const bool promptWaiting = promptsSeen > typed && typed <= lines.size() && silent >= quiet;
+        const bool endIgnored = typed == lines.size() + 1 && silent >= unanswered;
+        if (!promptWaiting && !endIgnored) continue;
+        const std::string keys = typed < lines.size() ? lines[typed] + "\r" : std::string("\x04");
+        if (write(terminal, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
+        if (promptWaiting) ++typed;
+        lastOutput = Clock::now();
+    }
+    close(terminal);
+    reap(pid, run);
     return run;
 }
 

@@ -18,4 +18,10 @@ struct ToolRun {
 // Standard input is `input` (empty: end of input at once).
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "", int timeoutSeconds = 30);
 
+// Runs it on a pseudo-terminal, as a person at a terminal would: each line
+// is typed once the prompt shows, then Ctrl-D. HOME is `home`, so that the
+// prompt's history lands there. Everything it printed ends up in `out`.
+ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vector<std::string>& lines,
+                          const std::string& home, int timeoutSeconds = 30);
+
 }  // namespace host_tool_tests

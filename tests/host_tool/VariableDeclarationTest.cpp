@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
+
+#include "TempDirectory.h"
 
 namespace comm_host {
 namespace {
@@ -52,7 +53,8 @@ TEST(VariableDeclaration, BadDeclarationsAreRefused) {
 }
 
 TEST(VariableDeclaration, FileDeclaresOneALineAndNamesTheBadLine) {
-    const std::string path = ::testing::TempDir() + "vars.txt";
+    const host_tool_tests::TempDirectory dir;
+    const std::string path = dir.file("vars.txt");
     std::ofstream(path) << "# project variables\nreply:string\n\n  st:double=0\r\ncount:int=three\n";
     std::vector<NamedValue> vars;
     std::string error;
@@ -66,7 +68,6 @@ TEST(VariableDeclaration, FileDeclaresOneALineAndNamesTheBadLine) {
     EXPECT_EQ(vars[0].name, "reply");
     EXPECT_EQ(vars[1].name, "st");
     EXPECT_EQ(vars[1].value.doubleValue, -1.0);
-    std::remove(path.c_str());
 }
 
 }  // namespace
