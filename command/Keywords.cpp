@@ -41,8 +41,6 @@ const CString DEV_STR_CRC32 = "CRC32";
 
 const CString IOCTRL_STR_CRCCHECKTYPE[3] = {DEV_STR_CRC8, DEV_STR_CRC16, DEV_STR_CRC32};
 
-// A null handler marks a keyword whose command is not built yet: it is
-// recognised but answers like an unknown keyword.
 const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
     {&DEV_STR_QOLTWRITE, CDevBas::mf_QoltWrite},
     {&DEV_STR_READ, CDevBas::mf_Read},
@@ -84,7 +82,7 @@ bool sameKeyword(const CString& name, const CString& keyword) {
 int dispatchKeyword(QOLT_DATA& data, const CString& name, CString& args) {
     for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) {
         if (sameKeyword(name, *entry.keyword)) {
-            return entry.handler != nullptr ? entry.handler(data, args) : RESULT_UNKNOWN_KEYWORD;
+            return entry.handler(data, args);
         }
     }
     for (int i = 0; i < 3; ++i) {

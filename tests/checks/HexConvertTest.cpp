@@ -4,18 +4,12 @@
 #include <string>
 
 #include "checks/HexConvert.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
-std::string bytesOf(const CByteArray& b) {
-    return std::string(reinterpret_cast<const char*>(b.GetData()), static_cast<size_t>(b.GetSize()));
-}
-
-CByteArray arrayOf(const std::string& s) {
-    CByteArray b;
-    for (char c : s) b.SetAtGrow(b.GetSize(), static_cast<unsigned char>(c));
-    return b;
-}
+using testing_support::arrayOf;
+using testing_support::bytesOf;
 
 TEST(HexConvert, PairsAreReadAsFarAsTheyFormANumber) {
     struct Case {

@@ -131,7 +131,10 @@ TEST(KeywordTable, HoldsTheKeywordsInLookupOrder) {
         "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr", "SendData", "CheckSum",
         "ClearRecvBuff", "CheckXor"};
     for (int i = 0; i < KEYWORD_TABLE_SIZE; ++i) EXPECT_STREQ(KEYWORD_TABLE[i].keyword->GetString(), expected[i]) << i;
-    for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) EXPECT_LE(entry.keyword->GetLength(), MAX_KEYWORD_LENGTH);
+    for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) {
+        EXPECT_LE(entry.keyword->GetLength(), MAX_KEYWORD_LENGTH);
+        EXPECT_NE(entry.handler, nullptr) << entry.keyword->GetString();
+    }
     EXPECT_STREQ(IOCTRL_STR_CRCCHECKTYPE[0].GetString(), "CRC8");
     EXPECT_STREQ(IOCTRL_STR_CRCCHECKTYPE[1].GetString(), "CRC16");
     EXPECT_STREQ(IOCTRL_STR_CRCCHECKTYPE[2].GetString(), "CRC32");

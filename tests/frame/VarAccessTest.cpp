@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,20 @@ TEST(Numeric, Double2Int) {
         double v = c.in;
         EXPECT_EQ(CDevServer::Double2Int(v), c.out) << c.in;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VarAccessLocale, LiteralsReadWithADecimalPointUnderACommaLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+    Device dev;
+    double out = 0;
+    CDevServer::SvrGetParaValue(dev.data(), "12.5", out);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(out, 12.5);
 }
 
 }  // namespace
