@@ -18,13 +18,9 @@ const char* findIn(const char* begin, const char* end, const char* sep, size_t s
     }
     return nullptr;
 }
-}  // namespace
 
-namespace CDevServer {
-
-std::vector<CString> SplitCString(CString& text, CString& separator) {
+std::vector<CString> splitAt(CString& text, const char* sep, size_t sepLength) {
     std::vector<CString> items;
-    const size_t sepLength = static_cast<size_t>(separator.GetLength());
     if (sepLength == 0) {
         // An empty separator cuts nothing: the whole text is the one item.
         items.push_back(text);
@@ -32,7 +28,6 @@ std::vector<CString> SplitCString(CString& text, CString& separator) {
     }
     // Walk a window [begin, end) over the text instead of copying the rest
     // after every cut, so that many items cost linear time.
-    const char* sep = separator.GetString();
     const char* begin = text.GetString();
     const char* end = begin + text.GetLength();
     const char* hit = findIn(begin, end, sep, sepLength);
@@ -40,6 +35,11 @@ std::vector<CString> SplitCString(CString& text, CString& separator) {
         items.push_back(text);
         return items;
     }
+    // The separators of the untrimmed text bound the number of items, so
+    // the vector is sized once instead of growing item by item.
+    size_t bound = 2;
+    for (const char* p = hit + sepLength; (p = findIn(p, end, sep, sepLength)) != nullptr; p += sepLength) ++bound;
+    items.reserve(bound);
     while (hit != nullptr) {
         items.emplace_back(begin, static_cast<int>(hit - begin));
         begin = hit + sepLength;
@@ -51,6 +51,17 @@ std::vector<CString> SplitCString(CString& text, CString& separator) {
     items.push_back(last);
     text = std::move(last);
     return items;
+}
+}  // namespace
+
+namespace CDevServer {
+
+std::vector<CString> SplitCString(CString& text, CString& separator) {
+    return splitAt(text, separator.GetString(), static_cast<size_t>(separator.GetLength()));
+}
+
+std::vector<CString> SplitCString(CString& text, const char* separator) {
+    return splitAt(text, separator != nullptr ? separator : "", separator != nullptr ? std::strlen(separator) : 0);
 }
 
 int SvrGetCmdStr(CString& text, CString& separator, CString& left, CString& right) {

@@ -10,10 +10,9 @@ namespace CDevServer {
 // each cut the rest still to be cut is trimmed at both ends. There is always
 // at least one item; empty items stay. On return `text` holds the last item.
 std::vector<CString> SplitCString(CString& text, CString& separator);
-inline std::vector<CString> SplitCString(CString& text, const char* separator) {
-    CString sep(separator);
-    return SplitCString(text, sep);
-}
+// The same with a literal separator (every handler passes ","), without
+// building a CString for it.
+std::vector<CString> SplitCString(CString& text, const char* separator);
 
 // Cuts `text` at its first `separator`: 1 and both parts trimmed, or 0 and
 // neither touched. `right` may be the same object as `text`.

@@ -1,5 +1,7 @@
 #include "frame/VarAccess.h"
 
+#include <utility>
+
 #include "frame/Numeric.h"
 
 namespace {
@@ -10,6 +12,9 @@ DATATYPE askType(QOLT_DATA& data, const CString& name) {
 }
 }  // namespace
 
+// Each routine owns its copy of the name; its last use hands it on instead of
+// copying it once more (a command's argument reading and result storing
+// would otherwise allocate a name three times).
 namespace CDevServer {
 
 int SvrGetParaValue(QOLT_DATA& data, CString name, double& out) {
@@ -17,7 +22,7 @@ int SvrGetParaValue(QOLT_DATA& data, CString name, double& out) {
     switch (askType(data, name)) {
         case DATATYPE_DOUBLE: {
             double value = 0.0;
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, name, DATATYPE_DOUBLE, &value);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, std::move(name), DATATYPE_DOUBLE, &value);
             out = value;
             return 1;
         }
@@ -25,7 +30,7 @@ int SvrGetParaValue(QOLT_DATA& data, CString name, double& out) {
             return 0;
         case DATATYPE_INT: {
             int value = 0;
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, name, DATATYPE_INT, &value);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, std::move(name), DATATYPE_INT, &value);
             out = value;
             return 1;
         }
@@ -44,10 +49,10 @@ int SvrGetParaValue(QOLT_DATA& data, CString name, CString& out) {
         case DATATYPE_DOUBLE:
             return 0;
         case DATATYPE_STRING:
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, name, DATATYPE_STRING, &out);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, std::move(name), DATATYPE_STRING, &out);
             return 1;
         default:
-            out = name;
+            out = std::move(name);
             return 1;
     }
 }
@@ -57,11 +62,11 @@ int SvrSetParaValue(QOLT_DATA& data, CString name, double& value) {
     switch (askType(data, name)) {
         case DATATYPE_INT: {
             int integer = Double2Int(value);
-            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, name, DATATYPE_INT, &integer);
+            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, std::move(name), DATATYPE_INT, &integer);
             return 1;
         }
         case DATATYPE_DOUBLE:
-            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, name, DATATYPE_DOUBLE, &value);
+            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, std::move(name), DATATYPE_DOUBLE, &value);
             return 1;
         default:
             return 0;
@@ -71,7 +76,7 @@ int SvrSetParaValue(QOLT_DATA& data, CString name, double& value) {
 int SvrSetParaValue(QOLT_DATA& data, CString name, CString& value) {
     if (data.pfnGetParamType == nullptr) return 0;
     if (askType(data, name) != DATATYPE_STRING) return 0;
-    if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, name, DATATYPE_STRING, &value);
+    if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, std::move(name), DATATYPE_STRING, &value);
     return 1;
 }
 

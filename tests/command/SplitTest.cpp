@@ -7,10 +7,17 @@
 
 namespace {
 
+// Splits with a literal separator and with a CString one; both must agree.
 std::vector<std::string> split(const std::string& text, const char* separator, std::string* rest = nullptr) {
     CString t(text.c_str());
     std::vector<std::string> out;
     for (const CString& item : CDevServer::SplitCString(t, separator)) out.emplace_back(item.GetString());
+    CString again(text.c_str());
+    CString sep(separator);
+    std::vector<std::string> viaCString;
+    for (const CString& item : CDevServer::SplitCString(again, sep)) viaCString.emplace_back(item.GetString());
+    EXPECT_EQ(viaCString, out) << "separator given as a CString";
+    EXPECT_STREQ(again.GetString(), t.GetString());
     if (rest != nullptr) *rest = t.GetString();
     return out;
 }
@@ -31,6 +38,8 @@ TEST(SplitCString, KeepsTheBlanksTheRulesKeep) {
         {"01 02  03 ", " ", {"01", "02", "03"}},
         {"a, ,", ",", {"a", "", ""}},
         {"x", "", {"x"}},
+        {"aXXXb", "XX", {"a", "Xb"}},  // occurrences do not overlap
+        {"a; ;b;", "; ", {"a", ";b;"}},  // trimming can swallow a separator's blank
     };
     for (const Case& c : cases) EXPECT_EQ(split(c.text, c.separator), c.items) << '"' << c.text << '"';
 }
