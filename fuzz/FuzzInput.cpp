@@ -69,7 +69,10 @@ void variables(FuzzedDataProvider& in, testing_support::FakeHost& host) {
 
 void replies(FuzzedDataProvider& in, testing_support::FakePort& port) {
     // A bare command string meets a peer that answers one short frame.
-    if (in.remaining_bytes() == 0) port.queue("\x02" "AB\x03\r");
+    if (in.remaining_bytes() == 0)
+        port.queue(
+            "\x02"
+            "AB\x03\r");
     port.commType = in.ConsumeIntegralInRange<int>(0, 3);
     if (in.ConsumeBool()) port.writeResult = edgyInt(in, 600);
     port.clearResult = in.ConsumeIntegralInRange<int>(-1, 1);

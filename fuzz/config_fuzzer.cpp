@@ -19,7 +19,9 @@ std::vector<int> settingsOf(CDevCtrl& dev) {
 }
 
 void queueReplies(testing_support::FakePort& port) {
-    port.queue("\x02" "AB\x03\r");
+    port.queue(
+        "\x02"
+        "AB\x03\r");
     port.queue(testing_support::ReadReply{std::string(512, 'A'), {}, 1, 2});
     port.queue(testing_support::ReadReply{"xyz", 9000, {}, {}});
 }

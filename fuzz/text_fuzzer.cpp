@@ -97,11 +97,11 @@ void commands(const std::string& bytes) {
     CDevCtrl dev("fuzz", &host);
     dev.UpdataCommunication(&port);
     static const char* const forms[] = {
-        "UTF8TOASCII(a,R,0)",   "UTF8TOASCII(a,R,1,S)",    "UTF8TOUNICODE(a,R,1)",    "UTF8TOUNICODE(a,R,0,S)",
-        "ASCIITOUTF8(a,R,0)",   "ASCIITOUTF8(a,R,1,S)",    "UNICODETOUTF8(a,R,1)",    "UNICODETOUTF8(a,R,0,S)",
-        "FORMATUTF8(a,R)",      "FORMATUTF8(a,R,1,S)",     "HEXSTRTOSTR(a,R,1,S)",    "HSTR2FLOAT(a,S)",
-        "CheckSum(a,R,S)",      "CheckXor(a,R,S)",         "CHECKCRC(a,5,R)",         "CRC16(a,1021,FFFF,0,R,S)",
-        "CRC-16/MODBUS(a,R)",   "CHECKCRC1(a,0,5,R,S)",    "SendData(0,a,S)",         "WRITE(a,S)"};
+        "UTF8TOASCII(a,R,0)", "UTF8TOASCII(a,R,1,S)", "UTF8TOUNICODE(a,R,1)", "UTF8TOUNICODE(a,R,0,S)",
+        "ASCIITOUTF8(a,R,0)", "ASCIITOUTF8(a,R,1,S)", "UNICODETOUTF8(a,R,1)", "UNICODETOUTF8(a,R,0,S)",
+        "FORMATUTF8(a,R)",    "FORMATUTF8(a,R,1,S)",  "HEXSTRTOSTR(a,R,1,S)", "HSTR2FLOAT(a,S)",
+        "CheckSum(a,R,S)",    "CheckXor(a,R,S)",      "CHECKCRC(a,5,R)",      "CRC16(a,1021,FFFF,0,R,S)",
+        "CRC-16/MODBUS(a,R)", "CHECKCRC1(a,0,5,R,S)", "SendData(0,a,S)",      "WRITE(a,S)"};
     for (const char* form : forms) dev.DevIOCtrl(form);
     // The bytes as the argument text itself, as far as a command string can
     // carry them (up to a zero byte).

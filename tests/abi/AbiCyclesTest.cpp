@@ -39,8 +39,8 @@ struct Plugin {
     }
 };
 
-const unsigned char COUNTED_HEX[] = {0x20, 0x4E, 6, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xF4, 1, 0, 0,
-                                     13, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0};
+const unsigned char COUNTED_HEX[] = {0x20, 0x4E, 6, 0,  0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xF4,
+                                     1,    0,    0, 13, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0};
 const unsigned char PLAIN_TEXT_BY_CR[] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 13, 0, 0, 0};
 
 // Commands that allocate on every layer: the interpreter's pieces, argument

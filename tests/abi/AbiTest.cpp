@@ -60,8 +60,8 @@ struct SlotPort {
     virtual int u18() { return unused(18); }
     virtual int u19() { return unused(19); }
     virtual int slot20(unsigned char* buffer, int* capacity, unsigned char* stop, int* stopCount, unsigned int wait) {
-        log.push_back("readstr cap=" + std::to_string(*capacity) + " stops=" + std::to_string(*stopCount) + " first=" +
-                      std::to_string(stop[0]) + " wait=" + std::to_string(wait));
+        log.push_back("readstr cap=" + std::to_string(*capacity) + " stops=" + std::to_string(*stopCount) +
+                      " first=" + std::to_string(stop[0]) + " wait=" + std::to_string(wait));
         return place(buffer, *capacity);
     }
 
@@ -86,6 +86,7 @@ struct Port final : SlotPort {};
 struct SlotHost {
     std::vector<std::string> log;
     std::string text = "hello";
+    int channelType = 3;
 
     virtual int slot0(const char* name, int* type) {
         const std::string n = name;
@@ -123,7 +124,7 @@ struct SlotHost {
     }
     virtual int slot7(int channel, int* type) {
         log.push_back("channeltype " + std::to_string(channel));
-        *type = 3;
+        *type = channelType;
         return 0;
     }
     virtual int u8() { return unused(8); }
@@ -234,6 +235,70 @@ TEST_F(Abi, PollWithoutHostReturnsMinusThree) {
     const int refs[2] = {1, 0};
     EXPECT_EQ(dev->CollectDevData(refs, 2), -3);
     EXPECT_EQ(dev->ChannelRefChange(refs, 2), 0);
+    EXPECT_EQ(destroy(dev), 0);
+}
+
+bool logged(const std::vector<std::string>& log, const std::string& entry) {
+    for (const std::string& line : log) {
+        if (line == entry) return true;
+    }
+    return false;
+}
+
+// Every slot the driver uses is reached with the documented arguments, and
+// no unused slot is ever called.
+TEST_F(Abi, CommandsAndPollsReachEveryUsedSlot) {
+    Host host;
+    Port port;
+    Device* dev = create("meter", static_cast<SlotHost*>(&host));
+    ASSERT_EQ(dev->UpdataCommunication(static_cast<SlotPort*>(&port)), 0);
+    // Counted blob: hex protocol, end mode 1 (length), wait 250, CR, length 3, STX.
+    const unsigned char blob[] = {0x20, 0x4E, 6, 0,  0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 250,
+                                  0,    0,    0, 13, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0};
+    ASSERT_EQ(dev->InitDevice(blob, sizeof blob), 0);
+
+    EXPECT_EQ(dev->DevIOCtrl("SENDANDRECV(0A0B,text,st)"), 0);
+    EXPECT_EQ(port.written, "\x0A\x0B");
+    for (const char* entry : {"clear", "write wait=250", "readlen cap=3 wait=250"})
+        EXPECT_TRUE(logged(port.log, entry)) << entry;
+    EXPECT_TRUE(logged(host.log, "setstring text=010203"));
+    EXPECT_TRUE(logged(host.log, "setdouble st=0.000000"));
+
+    host.text = "12.5";
+    EXPECT_EQ(dev->DevIOCtrl("HSTR2FLOAT(text,count)"), 0);
+    EXPECT_TRUE(logged(host.log, "getstring text"));
+    EXPECT_TRUE(logged(host.log, "setint count=13"));
+    EXPECT_EQ(dev->DevIOCtrl("SETPARAM(2=count,4=st)"), 0);  // wait 7 from an int, length 3 from 2.5
+    EXPECT_TRUE(logged(host.log, "getint count"));
+    EXPECT_TRUE(logged(host.log, "getdouble st"));
+
+    port.reply = "AB";
+    EXPECT_EQ(dev->DevIOCtrl("READ(text) SETPARAM(1=2)"), 0);
+    EXPECT_TRUE(logged(port.log, "read cap=512 wait=7"));
+    port.reply = "AB\r";
+    EXPECT_EQ(dev->DevIOCtrl("READ(text) SETPARAM(1=0)"), 0);
+    EXPECT_TRUE(logged(port.log, "readstop cap=512 stop=13 wait=7"));
+    port.reply = "QX";
+    EXPECT_EQ(dev->DevIOCtrl("RecvDataByStartStrAndStopStr(1,,X,text,st)"), 0);
+    EXPECT_TRUE(logged(port.log, "readstr cap=512 stops=1 first=88 wait=7"));
+
+    EXPECT_EQ(dev->DevIOCtrl("SETPARAM(1=2)"), 0);  // polls read for as long as data comes
+    const int refs[2] = {0, 1};
+    const struct {
+        int type;
+        const char* delivery;
+    } deliveries[] = {{3, "chstring 1=4142"}, {1, "chint 1=0"}, {2, "chdouble 1=0.000000"}};
+    for (const auto& d : deliveries) {
+        host.channelType = d.type;
+        port.reply = "AB";
+        EXPECT_EQ(dev->CollectDevData(refs, 2), 0);
+        EXPECT_TRUE(logged(host.log, "channeltype 1"));
+        EXPECT_TRUE(logged(host.log, d.delivery)) << d.delivery;
+    }
+
+    for (const std::string& line : port.log) EXPECT_EQ(line.find("UNUSED"), std::string::npos) << line;
+    for (const std::string& line : host.log) EXPECT_EQ(line.find("UNUSED"), std::string::npos) << line;
+    EXPECT_EQ(dev->CleanupDevice(), 0);
     EXPECT_EQ(destroy(dev), 0);
 }
 

@@ -27,7 +27,7 @@ TEST(HostBoundary, ChannelNumbersAtTheEndsOfTheIntRange) {
         size_t writes;
     };
     for (Case c : {Case{INT_MAX, 0, 1}, Case{INT_MIN, 0, 1}, Case{-1, 0, 1}, Case{0, 3, 0}}) {
-        Device dev;  // hexadecimal protocol
+        Device dev;      // hexadecimal protocol
         int value = 17;  // "17": one byte in hexadecimal
         EXPECT_EQ(dev.ctrl->WriteChannel(c.channel, DATATYPE_INT, &value), c.result) << c.channel;
         EXPECT_EQ(dev.port.writes.size(), c.writes) << c.channel;

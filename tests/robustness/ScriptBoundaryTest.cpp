@@ -69,16 +69,11 @@ TEST(ScriptBoundary, SetParamIndicesAndValuesAtTheEnds) {
         int stored;
     };
     const Case cases[] = {
-        {"2147483647=1", 2, SETTING_PROTOCOL, 1},
-        {"-1=0", 2, SETTING_PROTOCOL, 1},
-        {"6=0", 2, SETTING_PROTOCOL, 1},
-        {"0=2147483647", 2, SETTING_PROTOCOL, 1},
-        {"1=-2147483648", 2, SETTING_END_MODE, 1},
-        {"3=2147483647", 0, SETTING_STOP_CHAR, 255},
-        {"5=-1", 0, SETTING_START_CHAR, 255},
-        {"2=1e300", 0, SETTING_WAIT, -1},
-        {"2=-1e300", 0, SETTING_WAIT, INT_MIN},
-        {"4=nan", 0, SETTING_STOP_LENGTH, 0},
+        {"2147483647=1", 2, SETTING_PROTOCOL, 1},  {"-1=0", 2, SETTING_PROTOCOL, 1},
+        {"6=0", 2, SETTING_PROTOCOL, 1},           {"0=2147483647", 2, SETTING_PROTOCOL, 1},
+        {"1=-2147483648", 2, SETTING_END_MODE, 1}, {"3=2147483647", 0, SETTING_STOP_CHAR, 255},
+        {"5=-1", 0, SETTING_START_CHAR, 255},      {"2=1e300", 0, SETTING_WAIT, -1},
+        {"2=-1e300", 0, SETTING_WAIT, INT_MIN},    {"4=nan", 0, SETTING_STOP_LENGTH, 0},
     };
     for (const Case& c : cases) {
         Device dev;
