@@ -5,42 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "checks/Charset.h"
 #include "checks/charset_own/OwnCodec.h"
-
-namespace {
-
-struct Result {
-    std::string out;
-    size_t inLeft = 0;
-    size_t outLeft = 0;
-    charset::Outcome outcome = charset::Outcome::Complete;
-    bool opened = false;
-
-    bool operator==(const Result& o) const {
-        return opened == o.opened && out == o.out && inLeft == o.inLeft && outLeft == o.outLeft && outcome == o.outcome;
-    }
-};
-
-Result convert(std::unique_ptr<charset::Conversion> conversion, const std::string& input, size_t room) {
-    Result r;
-    if (!conversion) return r;
-    r.opened = true;
-    std::vector<char> buffer(room + 1);
-    const char* in = input.data();
-    char* out = buffer.data();
-    r.inLeft = input.size();
-    r.outLeft = room;
-    r.outcome = conversion->convert(in, r.inLeft, out, r.outLeft);
-    r.out.assign(buffer.data(), static_cast<size_t>(out - buffer.data()));
-    return r;
-}
-
-}  // namespace
+#include "tests/support/ConversionRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -53,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // that makes the output run full.
     const size_t room = (selector & 0x20) != 0 ? text.size() / 2 + (selector >> 6) : 4 * text.size() + 4;
 
-    const Result iconv = convert(charset::open(from, to.c_str()), text, room);
-    const Result own = convert(charset::openOwn(from, to.c_str()), text, room);
+    using testing_support::convertWith;
+    const testing_support::ConversionRun iconv = convertWith(&charset::open, from, to.c_str(), text, room);
+    const testing_support::ConversionRun own = convertWith(&charset::openOwn, from, to.c_str(), text, room);
     if (!(iconv == own)) {
         std::fprintf(
             stderr,

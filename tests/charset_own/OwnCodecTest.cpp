@@ -10,35 +10,15 @@
 
 #include "checks/Charset.h"
 #include "checks/charset_own/OwnCodec.h"
+#include "tests/support/ConversionRun.h"
 #include "tests/support/Utf8Text.h"
 
 namespace {
 
 using charset::Outcome;
 
-struct Result {
-    std::string out;
-    size_t inLeft = 0;
-    size_t outLeft = 0;
-    Outcome outcome = Outcome::Complete;
-    bool opened = false;
-};
-
-Result convertWith(decltype(&charset::open) opener, const char* from, const char* to, const std::string& input,
-                   size_t room) {
-    Result r;
-    const std::unique_ptr<charset::Conversion> conversion = opener(from, to);
-    if (!conversion) return r;
-    r.opened = true;
-    std::vector<char> buffer(room + 1);
-    const char* in = input.data();
-    char* out = buffer.data();
-    r.inLeft = input.size();
-    r.outLeft = room;
-    r.outcome = conversion->convert(in, r.inLeft, out, r.outLeft);
-    r.out.assign(buffer.data(), static_cast<size_t>(out - buffer.data()));
-    return r;
-}
+using Result = testing_support::ConversionRun;
+using testing_support::convertWith;
 
 std::string hex(const std::string& bytes, size_t from = 0, size_t count = std::string::npos) {
     std::string text;
