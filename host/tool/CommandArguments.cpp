@@ -1,6 +1,6 @@
-#include "tool/StatusArguments.h"
+#include "tool/CommandArguments.h"
 
-#include <cstddef>
+#include <cstdint>
 
 #include "tool/TextUtil.h"
 
@@ -45,20 +45,41 @@ void addStatusArgument(const std::string& name, const std::string& args, std::ve
     }
 }
 
-}  // namespace
-
-std::vector<std::string> statusArguments(const std::string& commandString) {
-    // Cut as the driver cuts: at the first "(" and the first ")", the rest
-    // being the next command.
-    std::vector<std::string> result;
+// Cuts as the driver cuts: at the first "(" and the first ")", the rest
+// being the next command. Calls visit(NAME, ARGS) for each command.
+template <typename Visit>
+void forEachCommand(const std::string& commandString, Visit visit) {
     std::string rest = commandString;
     for (;;) {
         const size_t open = rest.find('(');
         const size_t close = rest.find(')');
-        if (open == std::string::npos || close == std::string::npos) return result;
-        if (open < close) addStatusArgument(trimmed(rest.substr(0, open)), rest.substr(open + 1, close - open - 1), result);
+        if (open == std::string::npos || close == std::string::npos) return;
+        if (open < close) visit(trimmed(rest.substr(0, open)), rest.substr(open + 1, close - open - 1));
         rest.erase(0, close + 1);
     }
+}
+
+}  // namespace
+
+std::vector<std::string> statusArguments(const std::string& commandString) {
+    std::vector<std::string> result;
+    forEachCommand(commandString, [&](const std::string& name, const std::string& args) {
+        addStatusArgument(name, args, result);
+    });
+    return result;
+}
+
+size_t firstMention(const std::string& commandString, const std::string& name) {
+    size_t index = 0;
+    size_t found = SIZE_MAX;
+    forEachCommand(commandString, [&](const std::string&, const std::string& args) {
+        for (const std::string& item : splitText(args, ',')) {
+            // "1=2" items (SETPARAM, QOLT_WRITE) name nothing; a name is the whole item.
+            if (found == SIZE_MAX && trimmed(item) == name) found = index;
+            ++index;
+        }
+    });
+    return found;
 }
 
 }  // namespace comm_host

@@ -17,7 +17,7 @@ struct Outcome {
     ChannelWrite write;              // ChannelWrite: what was written
     int pollNumber = 0;              // Poll: counted from 1
     int result = 0;                  // what the device object returned
-    std::vector<NamedValue> changed;            // variables stored, first stored first
+    std::vector<NamedValue> changed;            // variables stored, as the command names them
     std::vector<std::string> negativeStatus;    // status variables left below 0
     std::vector<ChannelDelivery> deliveries;    // Poll: what reached the channels
 

@@ -1,9 +1,10 @@
 #include "tool/Session.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "tool/Output.h"
-#include "tool/StatusArguments.h"
+#include "tool/CommandArguments.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -42,6 +43,10 @@ Outcome Session::runCommand(const std::string& command) {
     host_.beginRecording();
     outcome.result = device_.DevIOCtrl(command.c_str());
     outcome.changed = host_.stored();
+    // As the command names them, not as the driver happened to store them.
+    std::stable_sort(outcome.changed.begin(), outcome.changed.end(), [&](const NamedValue& a, const NamedValue& b) {
+        return firstMention(command, a.name) < firstMention(command, b.name);
+    });
     for (const std::string& status : statusArguments(command))
         for (const NamedValue& v : outcome.changed)
             if (v.name == status && isNegative(v.value) && !outcome.isNegativeStatus(v.name))

@@ -84,12 +84,13 @@ int runDevice(const ToolOptions& options, const std::vector<ScriptLine>& script,
     const std::unique_ptr<DriverLibrary> driver = DriverLibrary::load(driverPath, error);
     if (!driver) return fail(error);
 
+    // Declared before the line: the port calls it until the port is gone.
+    TraceDump trace(options.json ? std::cerr : std::cout);
     Line line;
     if (!openLine(options, line, error)) return fail(error);
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 
-    TraceDump trace(options.json ? std::cerr : std::cout);
     if (line.port && options.trace)
         line.port->setTrace([&trace](char direction, const unsigned char* bytes, size_t count) {
             try {

@@ -1,13 +1,15 @@
-#include "tool/StatusArguments.h"
+#include "tool/CommandArguments.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace comm_host {
 namespace {
 
 using Names = std::vector<std::string>;
 
-TEST(StatusArguments, StatusIsTheLastArgumentOfTheFormWithStatus) {
+TEST(CommandArguments, StatusIsTheLastArgumentOfTheFormWithStatus) {
     struct Case {
         const char* command;
         Names expected;
@@ -33,6 +35,16 @@ TEST(StatusArguments, StatusIsTheLastArgumentOfTheFormWithStatus) {
         {"READ(t,a", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(statusArguments(c.command), c.expected) << c.command;
+}
+
+TEST(CommandArguments, VariablesAreFoundWhereTheCommandNamesThemFirst) {
+    const std::string chain = "SENDANDRECV(0102, reply ,st) READ(st2,reply)";
+    EXPECT_EQ(firstMention(chain, "reply"), 1u);
+    EXPECT_EQ(firstMention(chain, "st"), 2u);
+    EXPECT_EQ(firstMention(chain, "st2"), 3u);  // not taken for "st"
+    EXPECT_EQ(firstMention(chain, "0102"), 0u);
+    EXPECT_EQ(firstMention(chain, "rep"), SIZE_MAX);
+    EXPECT_EQ(firstMention("SETPARAM(1=2)", "1"), SIZE_MAX);
 }
 
 }  // namespace
