@@ -52,6 +52,21 @@ std::vector<CString> splitAt(CString& text, const char* sep, size_t sepLength) {
     text = std::move(last);
     return items;
 }
+// The text is searched as a C string, as CString::Find does; the cut skips
+// the separator's full length.
+int cutAtFirst(CString& text, const char* separator, int separatorLength, CString& left, CString& right) {
+    const int position = text.Find(separator);
+    if (position < 0 || separatorLength == 0) return 0;
+    CString leftPart = text.Left(position);
+    CString rightPart = text.Mid(position + separatorLength);
+    left = std::move(leftPart);
+    right = std::move(rightPart);
+    left.TrimLeft();
+    left.TrimRight();
+    right.TrimLeft();
+    right.TrimRight();
+    return 1;
+}
 }  // namespace
 
 namespace CDevServer {
@@ -65,17 +80,12 @@ std::vector<CString> SplitCString(CString& text, const char* separator) {
 }
 
 int SvrGetCmdStr(CString& text, CString& separator, CString& left, CString& right) {
-    const int position = text.Find(separator.GetString());
-    if (position < 0 || separator.IsEmpty()) return 0;
-    CString leftPart = text.Left(position);
-    CString rightPart = text.Mid(position + separator.GetLength());
-    left = std::move(leftPart);
-    right = std::move(rightPart);
-    left.TrimLeft();
-    left.TrimRight();
-    right.TrimLeft();
-    right.TrimRight();
-    return 1;
+    return cutAtFirst(text, separator.GetString(), separator.GetLength(), left, right);
+}
+
+int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& right) {
+    if (separator == nullptr) return 0;
+    return cutAtFirst(text, separator, static_cast<int>(std::strlen(separator)), left, right);
 }
 
 }  // namespace CDevServer

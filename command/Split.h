@@ -17,8 +17,5 @@ std::vector<CString> SplitCString(CString& text, const char* separator);
 // Cuts `text` at its first `separator`: 1 and both parts trimmed, or 0 and
 // neither touched. `right` may be the same object as `text`.
 int SvrGetCmdStr(CString& text, CString& separator, CString& left, CString& right);
-inline int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& right) {
-    CString sep(separator);
-    return SvrGetCmdStr(text, sep, left, right);
-}
+int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& right);
 }  // namespace CDevServer

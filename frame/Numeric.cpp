@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
+#include <utility>
 
 #include "compat/CLocale.h"
 
@@ -64,7 +65,13 @@ int cstringToNumeric(CString text, CString format, void* out) {
         positive = false;
     }
     for (const CONVERT_ROW& row : convert_table) {
-        if (strcasecmp(row.format.GetString(), format.GetString()) == 0) return row.convert(text, out, positive);
+        // Equal C strings need the terminator at the row's length: that one
+        // look settles most rows before the case-insensitive comparison.
+        const int length = row.format.GetLength();
+        if (format.GetLength() < length || format.GetString()[length] != '\0') continue;
+        if (strcasecmp(row.format.GetString(), format.GetString()) == 0) {
+            return row.convert(std::move(text), out, positive);  // the last use of this copy
+        }
     }
     return 1;
 }

@@ -75,6 +75,14 @@ TEST(SvrGetCmdStr, CutsAtTheFirstSeparatorOnly) {
     left = "L";
     EXPECT_EQ(CDevServer::SvrGetCmdStr(none, "=", left, right), 0);
     EXPECT_STREQ(left.GetString(), "L");
+    // A separator given as a CString, several characters long, or empty.
+    CString pair("x := 1 := 2"), assign(":="), empty;
+    EXPECT_EQ(CDevServer::SvrGetCmdStr(pair, assign, left, right), 1);
+    EXPECT_STREQ(left.GetString(), "x");
+    EXPECT_STREQ(right.GetString(), "1 := 2");
+    EXPECT_EQ(CDevServer::SvrGetCmdStr(pair, empty, left, right), 0);
+    EXPECT_EQ(CDevServer::SvrGetCmdStr(pair, "", left, right), 0);
+    EXPECT_STREQ(left.GetString(), "x");
 }
 
 }  // namespace

@@ -120,6 +120,12 @@ TEST(Numeric, CstringToNumericRows) {
     i = 5;
     EXPECT_EQ(cstringToNumeric("3", "%q", &i), 1);
     EXPECT_EQ(i, 5);
+    // Formats one character off a row match no row; case does not matter.
+    for (const char* format : {"%l", "%lff", "%", "%dd", ""}) EXPECT_EQ(cstringToNumeric("3", format, &i), 1) << format;
+    EXPECT_EQ(i, 5);
+    double d = 0;
+    EXPECT_EQ(cstringToNumeric("-0.5", "%LF", &d), 0);
+    EXPECT_EQ(d, -0.5);
     EXPECT_STREQ(convert_table[6].description.GetString(), convert_table[5].description.GetString());
 }
 
