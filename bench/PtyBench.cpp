@@ -101,6 +101,8 @@ void Pty_SendAndRecv(benchmark::State& state) {
 
 }  // namespace
 
-// Real time: the waiting happens in the kernel and the device thread.
-BENCHMARK(Pty_BareLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(Pty_SendAndRecv)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Real time: the waiting happens in the kernel and the device thread. Round
+// trips through the scheduler are noisy, so each runs several times and the
+// report takes the medians.
+BENCHMARK(Pty_BareLoop)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(Pty_SendAndRecv)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);

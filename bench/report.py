@@ -63,7 +63,7 @@ def load(paths):
 def time_ns(run):
     scale = UNIT_SCALE[run.get("time_unit", "ns")]
     # Pty benchmarks are timed in real time: the waiting is not our CPU's.
-    key = "real_time" if run["name"].endswith("/real_time") else "cpu_time"
+    key = "real_time" if "/real_time" in run["name"] else "cpu_time"
     return run[key] * scale
 
 
@@ -169,7 +169,13 @@ def report(paths):
                         f"≤ {ZLIB_RATIO_LIMIT:.0f}x", ratio <= ZLIB_RATIO_LIMIT))
 
     # Pty round trips.
-    bare, ours = get("Pty_BareLoop/real_time"), get("Pty_SendAndRecv/real_time")
+    def median(base):
+        for full, run in runs.items():
+            if full.startswith(base + "/") and full.endswith("_median") and not run.get("error_occurred"):
+                return run
+        return None
+
+    bare, ours = median("Pty_BareLoop"), median("Pty_SendAndRecv")
     if bare and ours:
         ratio = time_ns(bare) / time_ns(ours)
         targets.append(("pty round trips through our port: rate against the bare write/poll/read loop",
@@ -183,20 +189,27 @@ def report(paths):
         add(f"| {what} | {figure} | {limit} | {verdict(ok)} |")
 
     add("\n## Per-command costs through DevIOCtrl\n")
-    add("Zero-latency in-memory port; CPU time of one `DevIOCtrl` call, host callbacks included. "
-        "The ratio of SENDANDRECV is to its line time at 921,600 baud.\n")
-    add("| Benchmark | Time | Per byte | Ratio | Reproduce |")
-    add("|---|---|---|---|---|")
+    add("Zero-latency in-memory port; CPU time of one `DevIOCtrl` call (or one poll), host callbacks "
+        "included. Baseline: for a CRC over n bytes, zlib's crc32 over the same n bytes; for every other "
+        f"command, the {fmt(SENDANDRECV_LINE_NS)} that an 8-byte request and a 9-byte reply take on the "
+        "line at 921,600 baud.\n")
+    add("| Benchmark | Time | Per byte | Baseline | Ratio | Reproduce |")
+    add("|---|---|---|---|---|---|")
     for name, run in runs.items():
         if not name.startswith("Command_"):
             continue
         if run.get("error_occurred"):
-            add(f"| {name} | error: {run.get('error_message', '')} | | | {reproduce(name)} |")
+            add(f"| {name} | error: {run.get('error_message', '')} | | | | {reproduce(name)} |")
             continue
         ns = time_ns(run)
         per = fmt(run["per_byte"] * 1e9) if "per_byte" in run else ""
-        ratio = f"{ns / SENDANDRECV_LINE_NS:.4f} of line time" if name == "Command_SendAndRecv" else "—"
-        add(f"| {name} | {fmt(ns)} | {per} | {ratio} | {reproduce(name)} |")
+        size = name.split("/")[1] if "/" in name else None
+        zlib_run = get(f"Baseline_Crc32Zlib/{size}") if size and name.startswith("Command_Crc") else None
+        if zlib_run:
+            base, base_ns = f"zlib crc32, {size} B", time_ns(zlib_run)
+        else:
+            base, base_ns = "line time", SENDANDRECV_LINE_NS
+        add(f"| {name} | {fmt(ns)} | {per} | {base} {fmt(base_ns)} | {ns / base_ns:.4g} | {reproduce(name)} |")
 
     add("\n## Scaling series\n")
     add("Per unit = time / n. Marginal = extra time per extra unit from the size before; "
@@ -221,7 +234,7 @@ def report(paths):
                 add(f"| {what} | {n} | {fmt(time_ns(run))} | {fmt(time_ns(base[n]))} | "
                     f"{time_ns(run) / time_ns(base[n]):.2f} | {reproduce(ours_name)}, {reproduce(base_name)} |")
     if bare and ours:
-        add(f"| round trip over a pty: SENDANDRECV through our port / bare loop | 8 | {fmt(time_ns(ours))} | "
+        add(f"| round trip over a pty (medians of 7 runs): SENDANDRECV through our port / bare loop | 8 | {fmt(time_ns(ours))} | "
             f"{fmt(time_ns(bare))} | {time_ns(ours) / time_ns(bare):.2f} | "
             f"{reproduce('Pty_SendAndRecv', 'comm_pty_bench')}, {reproduce('Pty_BareLoop', 'comm_pty_bench')} |")
 
