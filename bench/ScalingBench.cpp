@@ -6,6 +6,7 @@
 #include "checks/CrcCalculator.h"
 #include "checks/CrcCatalogue.h"
 #include "checks/HexConvert.h"
+#include "serial/ReceiveBounds.h"
 #include "support/BenchDevice.h"
 #include "support/Expect.h"
 #include "support/HexData.h"
@@ -140,8 +141,9 @@ void Scale_HexEncode(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Scale_CommandChain)->Arg(1)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Scale_ReceiveByTime)->Arg(512)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Scale_PollByTime)->Arg(512)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+// Up to the receive bound: one receive holds at most MAX_RECEIVE_BYTES (1 MiB).
+BENCHMARK(Scale_ReceiveByTime)->Arg(512)->Arg(64 << 10)->Arg(MAX_RECEIVE_BYTES)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_PollByTime)->Arg(512)->Arg(64 << 10)->Arg(MAX_RECEIVE_BYTES)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_SetParamItems)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_Crc32Command)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_CrcCatalogueEngine)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
