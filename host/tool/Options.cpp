@@ -140,6 +140,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--poll", result.polls, "Poll the device N times after the writes, printing each delivery")
         ->check(CLI::NonNegativeNumber)
         ->group("Actions");
+    app.add_flag("-i,--interactive", result.interactive,
+                 "After the commands, writes and polls, go on at the prompt (or with standard input)")
+        ->group("Actions");
     app.add_flag("--info", result.info, "Print the driver's description texts and exit")->group("Actions");
     app.add_flag("--list-ports", result.listPorts, "List the machine's serial ports and exit")->group("Actions");
 

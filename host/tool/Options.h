@@ -28,6 +28,7 @@ struct ToolOptions {
     bool trace = false;
     bool info = false;
     bool listPorts = false;
+    bool interactive = false;  // the prompt (or standard input) after the rest
     ColorMode color = ColorMode::Auto;
 
     // Whether anything is to be run without asking at a prompt.

@@ -3,28 +3,31 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 
 #include "tool/TextUtil.h"
 
 namespace comm_host {
 
-std::vector<ScriptLine> readScriptLines(std::istream& in) {
-    std::vector<ScriptLine> lines;
+bool nextScriptLine(std::istream& in, int& lineNumber, ScriptLine& line) {
     std::string raw;
-    for (int number = 1; std::getline(in, raw); ++number) {
+    while (std::getline(in, raw)) {
+        ++lineNumber;
         std::string text = trimmed(raw);
         if (text.empty() || text[0] == '#') continue;
-        lines.push_back({number, std::move(text)});
+        line = {lineNumber, std::move(text)};
+        return true;
     }
+    return false;
+}
+
+std::vector<ScriptLine> readScriptLines(std::istream& in) {
+    std::vector<ScriptLine> lines;
+    int lineNumber = 0;
+    for (ScriptLine line; nextScriptLine(in, lineNumber, line);) lines.push_back(line);
     return lines;
 }
 
 bool readScriptFile(const std::string& path, std::vector<ScriptLine>& lines, std::string& error) {
-    if (path == "-") {
-        lines = readScriptLines(std::cin);
-        return true;
-    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read '" + path + "': " + std::strerror(errno);

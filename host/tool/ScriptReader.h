@@ -17,8 +17,11 @@ struct ScriptLine {
 // command sends.
 std::vector<ScriptLine> readScriptLines(std::istream& in);
 
-// The same from a file; "-" reads standard input. False with a reason when
-// the file cannot be opened.
+// The next meaningful line, as it arrives (a pipe is run line by line);
+// `lineNumber` counts every line read. False at the end of input.
+bool nextScriptLine(std::istream& in, int& lineNumber, ScriptLine& line);
+
+// The same from a file. False with a reason when it cannot be opened.
 bool readScriptFile(const std::string& path, std::vector<ScriptLine>& lines, std::string& error);
 
 }  // namespace comm_host

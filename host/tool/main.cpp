@@ -76,9 +76,26 @@ bool openLine(const ToolOptions& options, Line& line, std::string& error) {
     return line.port != nullptr;
 }
 
+// Where commands come from besides -e, --write and --poll.
+struct Inputs {
+    std::vector<ScriptLine> script;  // a script file, read before the device is made
+    bool scriptFromStdin = false;    // script "-": standard input in the script's place
+    bool stdinAfterwards = false;    // standard input after the writes and polls
+    bool prompt = false;             // the interactive prompt, last
+};
+
 // The device's life as the HMI leads it: create, attach the port, hand over
 // the configuration, work, clean up, destroy.
-int runDevice(const ToolOptions& options, const std::vector<ScriptLine>& script, bool interactive) {
+// Lines run as they are read, so that a program driving the tool through a
+// pipe gets each answer before it sends the next command.
+bool runStream(Session& session, std::istream& in) {
+    int lineNumber = 0;
+    for (ScriptLine line; nextScriptLine(in, lineNumber, line);)
+        if (!session.runLine(line.text)) return false;
+    return true;
+}
+
+int runDevice(const ToolOptions& options, const Inputs& inputs) {
     std::string error;
     const std::string driverPath = options.driverPath.empty() ? defaultDriverPath() : options.driverPath;
     const std::unique_ptr<DriverLibrary> driver = DriverLibrary::load(driverPath, error);
@@ -120,8 +137,9 @@ int runDevice(const ToolOptions& options, const std::vector<ScriptLine>& script,
     bool going = true;
     for (const std::string& command : options.commands)
         if (going) going = session.runLine(command);
-    for (const ScriptLine& scriptLine : script)
+    for (const ScriptLine& scriptLine : inputs.script)
         if (going) going = session.runLine(scriptLine.text);
+    if (going && inputs.scriptFromStdin) going = runStream(session, std::cin);
     for (const ChannelWrite& write : options.writes) {
         if (!going) break;
         session.writeChannel(write);
@@ -131,7 +149,8 @@ int runDevice(const ToolOptions& options, const std::vector<ScriptLine>& script,
         session.poll();
         going = !session.portFailed();
     }
-    if (interactive && going) {
+    if (going && inputs.stdinAfterwards) going = runStream(session, std::cin);
+    if (going && inputs.prompt) {
         std::cout << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
                   << "; :help for directives, Ctrl-D to end\n";
         Prompt prompt(defaultHistoryFile());
@@ -162,15 +181,18 @@ int run(int argc, char** argv) {
         return EXIT_ALL_OK;
     }
 
-    // Without anything to run, commands come from the prompt at a terminal
-    // and from standard input otherwise.
-    std::string scriptPath = options.scriptPath;
-    const bool interactive = !options.hasWork() && isatty(STDIN_FILENO) != 0;
-    if (!options.hasWork() && !interactive) scriptPath = "-";
-    std::vector<ScriptLine> script;
+    // Without anything to run, or with --interactive, commands come from the
+    // prompt at a terminal and from standard input otherwise.
+    Inputs inputs;
+    const bool goOn = options.interactive || !options.hasWork();
+    inputs.prompt = goOn && isatty(STDIN_FILENO) != 0;
+    inputs.scriptFromStdin = options.scriptPath == "-";
+    inputs.stdinAfterwards = goOn && !inputs.prompt && !inputs.scriptFromStdin;
     std::string error;
-    if (!scriptPath.empty() && !readScriptFile(scriptPath, script, error)) return fail(error);
-    return runDevice(options, script, interactive);
+    if (!options.scriptPath.empty() && !inputs.scriptFromStdin &&
+        !readScriptFile(options.scriptPath, inputs.script, error))
+        return fail(error);
+    return runDevice(options, inputs);
 }
 
 }  // namespace

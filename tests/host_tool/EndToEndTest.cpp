@@ -130,19 +130,32 @@ TEST(EndToEnd, UnknownKeywordFailsTheRunButTheRestStillRuns) {
 }
 
 TEST(EndToEnd, CommandsComeFromStandardInputWhenItIsNoTerminal) {
-    const ToolRun r = run({"--simulate", "echo", "--var", "n:int=1"}, "# piped script\n:vars\n:var m:double=2.5\n:vars\n");
-    EXPECT_LINE(r, "n:int = 1");
-    EXPECT_LINE(r, "m:double = 2.5");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const ToolRun piped =
+        run({"--simulate", "echo", "--var", "n:int=1"}, "# piped script\n:vars\n:var m:double=2.5\n:vars\n");
+    EXPECT_LINE(piped, "n:int = 1");
+    EXPECT_LINE(piped, "m:double = 2.5");
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+
+    // With commands of its own the tool leaves standard input alone, unless
+    // --interactive asks it to go on there, after them.
+    const ToolRun ignored = run({"--simulate", "echo", "--var", "n:int=1", "-e", ":var k:int=2"}, ":vars\n");
+    EXPECT_EQ(ignored.out, "");
+    const ToolRun goOn = run({"--simulate", "echo", "-e", ":var k:int=2", "--interactive"}, ":vars\n");
+    EXPECT_LINE(goOn, "k:int = 2");
+
+    const ToolRun dash = run({"--simulate", "echo", "-"}, ":var d:string=x\n:vars\n");
+    EXPECT_LINE(dash, "d:string = \"x\"");
 }
 
 TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
     const TempDirectory dir;
     const std::string home = dir.path().string();
-    const ToolRun r = runToolAtTerminal({"--simulate", "echo", "--var", "x:int=4"}, {":vars", "FOO(1)"}, home);
+    const ToolRun r =
+        runToolAtTerminal({"--simulate", "echo", "--var", "x:int=4", "-e", ":var y:int=7", "-i"}, {":vars", "FOO(1)"}, home);
     EXPECT_FALSE(r.timedOut) << r.out;
     EXPECT_FALSE(r.leftProcesses);
     EXPECT_NE(r.out.find("x:int = 4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("y:int = 7"), std::string::npos) << r.out;  // -e ran first
     EXPECT_NE(r.out.find("FOO(1) -> \033[1;31m2\033[0m"), std::string::npos) << r.out;  // a terminal gets color
     EXPECT_EQ(r.exitCode, 1);
     std::ifstream history(home + "/.comm_host_history");
