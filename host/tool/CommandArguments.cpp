@@ -63,9 +63,8 @@ void forEachCommand(const std::string& commandString, Visit visit) {
 
 std::vector<std::string> statusArguments(const std::string& commandString) {
     std::vector<std::string> result;
-    forEachCommand(commandString, [&](const std::string& name, const std::string& args) {
-        addStatusArgument(name, args, result);
-    });
+    forEachCommand(commandString,
+                   [&](const std::string& name, const std::string& args) { addStatusArgument(name, args, result); });
     return result;
 }
 

@@ -1,7 +1,6 @@
 #include "tool/ConfigBlob.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,32 +29,42 @@ int settingIndex(const std::string& key) {
 // Ranges a device can work with; a blob file can still carry anything.
 bool inRange(int index, long value) {
     switch (index) {
-        case DeviceSettings::Protocol: return value == 0 || value == 1;
-        case DeviceSettings::EndMode: return value >= 0 && value <= 4;
+        case DeviceSettings::Protocol:
+            return value == 0 || value == 1;
+        case DeviceSettings::EndMode:
+            return value >= 0 && value <= 4;
         case DeviceSettings::StopChar:
-        case DeviceSettings::StartChar: return value >= 0 && value <= 255;
-        case DeviceSettings::StopLength: return value >= 0 && value <= std::numeric_limits<std::int32_t>::max();
+        case DeviceSettings::StartChar:
+            return value >= 0 && value <= 255;
+        case DeviceSettings::StopLength:
+            return value >= 0 && value <= std::numeric_limits<std::int32_t>::max();
         default:
-            return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+            return value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max();
     }
 }
 
 const char* rangeText(int index) {
     switch (index) {
-        case DeviceSettings::Protocol: return "0 (string) or 1 (hexadecimal)";
-        case DeviceSettings::EndMode: return "0 to 4";
+        case DeviceSettings::Protocol:
+            return "0 (string) or 1 (hexadecimal)";
+        case DeviceSettings::EndMode:
+            return "0 to 4";
         case DeviceSettings::StopChar:
-        case DeviceSettings::StartChar: return "0 to 255";
-        case DeviceSettings::StopLength: return "0 or more";
-        default: return "a 32-bit integer";
+        case DeviceSettings::StartChar:
+            return "0 to 255";
+        case DeviceSettings::StopLength:
+            return "0 or more";
+        default:
+            return "a 32-bit integer";
     }
 }
 
 }  // namespace
 
 const std::array<const char*, DeviceSettings::Count>& settingNames() {
-    static const std::array<const char*, DeviceSettings::Count> names{"protocol", "endmode",  "wait",
-                                                                        "stopchar", "stoplen", "startchar"};
+    static const std::array<const char*, DeviceSettings::Count> names{"protocol", "endmode", "wait",
+                                                                      "stopchar", "stoplen", "startchar"};
     return names;
 }
 

@@ -37,8 +37,8 @@ std::string driverDescription() {
     const DeviceSettings defaults;
     for (size_t i = 0; i < DeviceSettings::Count; ++i) {
         const SettingText& s = SETTING_TEXTS[i];
-        text += "  " + std::to_string(i) + " " + settingNames()[i] + "  " + s.label + " (" + s.english +
-                "), default " + std::to_string(defaults.values[i]) + "\n";
+        text += "  " + std::to_string(i) + " " + settingNames()[i] + "  " + s.label + " (" + s.english + "), default " +
+                std::to_string(defaults.values[i]) + "\n";
         for (const char* option : s.options)
             if (option != nullptr) text += std::string("      ") + option + "\n";
     }

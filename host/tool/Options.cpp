@@ -1,7 +1,6 @@
 #include "tool/Options.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 
 #include "port/LineSetup.h"
 #include "tool/ConfigBlob.h"
@@ -12,27 +11,39 @@ namespace {
 
 bool parseParity(const std::string& text, char& parity) {
     const std::string t = trimmed(text);
-    if (equalsIgnoreCase(t, "N") || equalsIgnoreCase(t, "none")) parity = 'N';
-    else if (equalsIgnoreCase(t, "E") || equalsIgnoreCase(t, "even")) parity = 'E';
-    else if (equalsIgnoreCase(t, "O") || equalsIgnoreCase(t, "odd")) parity = 'O';
-    else return false;
+    if (equalsIgnoreCase(t, "N") || equalsIgnoreCase(t, "none"))
+        parity = 'N';
+    else if (equalsIgnoreCase(t, "E") || equalsIgnoreCase(t, "even"))
+        parity = 'E';
+    else if (equalsIgnoreCase(t, "O") || equalsIgnoreCase(t, "odd"))
+        parity = 'O';
+    else
+        return false;
     return true;
 }
 
 bool parseFlow(const std::string& text, PortSettings::Flow& flow) {
     const std::string t = trimmed(text);
-    if (equalsIgnoreCase(t, "none")) flow = PortSettings::Flow::None;
-    else if (equalsIgnoreCase(t, "rtscts")) flow = PortSettings::Flow::RtsCts;
-    else if (equalsIgnoreCase(t, "xonxoff")) flow = PortSettings::Flow::XonXoff;
-    else return false;
+    if (equalsIgnoreCase(t, "none"))
+        flow = PortSettings::Flow::None;
+    else if (equalsIgnoreCase(t, "rtscts"))
+        flow = PortSettings::Flow::RtsCts;
+    else if (equalsIgnoreCase(t, "xonxoff"))
+        flow = PortSettings::Flow::XonXoff;
+    else
+        return false;
     return true;
 }
 
 bool parseColor(const std::string& text, ColorMode& mode) {
-    if (text == "auto") mode = ColorMode::Auto;
-    else if (text == "always") mode = ColorMode::Always;
-    else if (text == "never") mode = ColorMode::Never;
-    else return false;
+    if (text == "auto")
+        mode = ColorMode::Auto;
+    else if (text == "always")
+        mode = ColorMode::Always;
+    else if (text == "never")
+        mode = ColorMode::Never;
+    else
+        return false;
     return true;
 }
 
@@ -93,9 +104,10 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
 }  // namespace
 
 ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& options, std::string& message) {
-    CLI::App app{"Runs command strings through the serial driver plug-in, as the HMI does, on a serial port or "
-                 "a simulated device.",
-                 "comm-host"};
+    CLI::App app{
+        "Runs command strings through the serial driver plug-in, as the HMI does, on a serial port or "
+        "a simulated device.",
+        "comm-host"};
     app.set_version_flag("--version", "comm-host 1.0");
     app.get_formatter()->column_width(34);
     RawOptions raw;

@@ -13,13 +13,13 @@ namespace comm_host {
 struct Outcome {
     enum class Kind { Command, ChannelWrite, Poll };
     Kind kind = Kind::Command;
-    std::string command;             // Command: the string as given
-    ChannelWrite write;              // ChannelWrite: what was written
-    int pollNumber = 0;              // Poll: counted from 1
-    int result = 0;                  // what the device object returned
-    std::vector<NamedValue> changed;            // variables stored, as the command names them
-    std::vector<std::string> negativeStatus;    // status variables left below 0
-    std::vector<ChannelDelivery> deliveries;    // Poll: what reached the channels
+    std::string command;                      // Command: the string as given
+    ChannelWrite write;                       // ChannelWrite: what was written
+    int pollNumber = 0;                       // Poll: counted from 1
+    int result = 0;                           // what the device object returned
+    std::vector<NamedValue> changed;          // variables stored, as the command names them
+    std::vector<std::string> negativeStatus;  // status variables left below 0
+    std::vector<ChannelDelivery> deliveries;  // Poll: what reached the channels
 
     bool failed() const { return result != 0 || !negativeStatus.empty(); }
     bool isNegativeStatus(const std::string& name) const {

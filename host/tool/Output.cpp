@@ -18,10 +18,20 @@ size_t utf8SequenceLength(const std::string& text, size_t at) {
     unsigned int minimum = 0;
     unsigned int code = 0;
     if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; minimum = 0x80; code = lead & 0x1Fu; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; minimum = 0x800; code = lead & 0x0Fu; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; minimum = 0x10000; code = lead & 0x07u; }
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        minimum = 0x80;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        minimum = 0x800;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        minimum = 0x10000;
+        code = lead & 0x07u;
+    } else
+        return 0;
     if (at + length > text.size()) return 0;
     for (size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
@@ -43,11 +53,21 @@ std::string quoted(const std::string& text) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c >= 0x7F) {
                     std::snprintf(escape, sizeof escape, "\\x%02X", c);
@@ -90,9 +110,12 @@ using Json = nlohmann::ordered_json;
 
 Json jsonValue(const Value& value) {
     switch (value.type) {
-        case DATATYPE_INT: return value.intValue;
-        case DATATYPE_DOUBLE: return value.doubleValue;
-        case DATATYPE_STRING: return value.stringValue;
+        case DATATYPE_INT:
+            return value.intValue;
+        case DATATYPE_DOUBLE:
+            return value.doubleValue;
+        case DATATYPE_STRING:
+            return value.stringValue;
     }
     return nullptr;
 }
@@ -117,9 +140,12 @@ bool isValidUtf8(const std::string& text) {
 
 std::string formatValue(const Value& value) {
     switch (value.type) {
-        case DATATYPE_INT: return std::to_string(value.intValue);
-        case DATATYPE_DOUBLE: return shortestDouble(value.doubleValue);
-        case DATATYPE_STRING: return quoted(value.stringValue);
+        case DATATYPE_INT:
+            return std::to_string(value.intValue);
+        case DATATYPE_DOUBLE:
+            return shortestDouble(value.doubleValue);
+        case DATATYPE_STRING:
+            return quoted(value.stringValue);
     }
     return "?";
 }
@@ -127,9 +153,15 @@ std::string formatValue(const Value& value) {
 std::string formatText(const Outcome& outcome, bool color) {
     std::string line;
     switch (outcome.kind) {
-        case Outcome::Kind::Command: line = outcome.command; break;
-        case Outcome::Kind::ChannelWrite: line = channelWriteLabel(outcome.write); break;
-        case Outcome::Kind::Poll: line = "poll " + std::to_string(outcome.pollNumber); break;
+        case Outcome::Kind::Command:
+            line = outcome.command;
+            break;
+        case Outcome::Kind::ChannelWrite:
+            line = channelWriteLabel(outcome.write);
+            break;
+        case Outcome::Kind::Poll:
+            line = "poll " + std::to_string(outcome.pollNumber);
+            break;
     }
     line += " -> " + painted(std::to_string(outcome.result), color && outcome.result != 0);
     const char* separator = "   ";
@@ -151,7 +183,9 @@ std::string formatJson(const Outcome& outcome) {
     Json json;
     Json hex = Json::object();
     switch (outcome.kind) {
-        case Outcome::Kind::Command: json["command"] = outcome.command; break;
+        case Outcome::Kind::Command:
+            json["command"] = outcome.command;
+            break;
         case Outcome::Kind::ChannelWrite: {
             Json write;
             write["channel"] = outcome.write.channel;
@@ -160,7 +194,9 @@ std::string formatJson(const Outcome& outcome) {
             json["write"] = write;
             break;
         }
-        case Outcome::Kind::Poll: json["poll"] = outcome.pollNumber; break;
+        case Outcome::Kind::Poll:
+            json["poll"] = outcome.pollNumber;
+            break;
     }
     json["result"] = outcome.result;
     json["ok"] = !outcome.failed();

@@ -7,9 +7,9 @@
 namespace comm_host {
 
 struct PortInfo {
-    std::string path;                 // /dev/ttyUSB0
-    std::string driver;               // kernel driver, when known
-    std::string usbId;                // vendor:product, for USB adapters
+    std::string path;    // /dev/ttyUSB0
+    std::string driver;  // kernel driver, when known
+    std::string usbId;   // vendor:product, for USB adapters
     std::string manufacturer, product, serial;
     std::vector<std::string> aliases;  // /dev/serial/by-id links to it
 };

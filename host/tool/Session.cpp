@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "tool/Output.h"
 #include "tool/CommandArguments.h"
+#include "tool/Output.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -63,9 +63,15 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
     Value value = write.value;
     void* data = nullptr;
     switch (value.type) {
-        case DATATYPE_INT: data = &value.intValue; break;
-        case DATATYPE_DOUBLE: data = &value.doubleValue; break;
-        case DATATYPE_STRING: data = &value.stringValue[0]; break;  // zero-terminated since C++11
+        case DATATYPE_INT:
+            data = &value.intValue;
+            break;
+        case DATATYPE_DOUBLE:
+            data = &value.doubleValue;
+            break;
+        case DATATYPE_STRING:
+            data = &value.stringValue[0];
+            break;  // zero-terminated since C++11
     }
     outcome.result = device_.WriteChannel(write.channel - 1, value.type, data);
     outcome.changed = host_.stored();

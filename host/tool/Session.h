@@ -22,8 +22,9 @@ class Session {
 public:
     // `portGone` tells after each operation whether the port has failed for
     // good; the session then refuses further work.
-    Session(IDeviceCtrl& device, VariableHost& host, std::ostream& out, ReportStyle style,
-            std::function<bool()> portGone = [] { return false; })
+    Session(
+        IDeviceCtrl& device, VariableHost& host, std::ostream& out, ReportStyle style,
+        std::function<bool()> portGone = [] { return false; })
         : device_(device), host_(host), out_(out), style_(style), portGone_(std::move(portGone)) {}
 
     Outcome runCommand(const std::string& command);

@@ -20,18 +20,25 @@ bool usableName(const std::string& name) {
 }  // namespace
 
 bool parseTypeName(const std::string& text, DATATYPE& type) {
-    if (equalsIgnoreCase(text, "int")) type = DATATYPE_INT;
-    else if (equalsIgnoreCase(text, "double")) type = DATATYPE_DOUBLE;
-    else if (equalsIgnoreCase(text, "string")) type = DATATYPE_STRING;
-    else return false;
+    if (equalsIgnoreCase(text, "int"))
+        type = DATATYPE_INT;
+    else if (equalsIgnoreCase(text, "double"))
+        type = DATATYPE_DOUBLE;
+    else if (equalsIgnoreCase(text, "string"))
+        type = DATATYPE_STRING;
+    else
+        return false;
     return true;
 }
 
 const char* typeName(DATATYPE type) {
     switch (type) {
-        case DATATYPE_INT: return "int";
-        case DATATYPE_DOUBLE: return "double";
-        case DATATYPE_STRING: return "string";
+        case DATATYPE_INT:
+            return "int";
+        case DATATYPE_DOUBLE:
+            return "double";
+        case DATATYPE_STRING:
+            return "string";
     }
     return "unknown";
 }
@@ -53,7 +60,9 @@ bool parseValue(const std::string& text, Value& value, std::string& error) {
                 return false;
             }
             return true;
-        case DATATYPE_STRING: value.stringValue = text; return true;
+        case DATATYPE_STRING:
+            value.stringValue = text;
+            return true;
     }
     error = "unknown type";
     return false;
@@ -72,8 +81,8 @@ bool parseVariableDeclaration(const std::string& text, NamedValue& declaration, 
         return false;
     }
     const size_t equals = text.find('=', colon);
-    const std::string typeText = trimmed(text.substr(colon + 1, equals == std::string::npos ? std::string::npos
-                                                                                             : equals - colon - 1));
+    const std::string typeText =
+        trimmed(text.substr(colon + 1, equals == std::string::npos ? std::string::npos : equals - colon - 1));
     if (!parseTypeName(typeText, result.value.type)) {
         error = "variable " + result.name + ": unknown type '" + typeText + "' (int, double or string)";
         return false;

@@ -108,8 +108,10 @@ int VariableHost::SetVarInt(const char* name, int value) {
     return guarded([&] {
         Value* v = lookup(name);
         if (v == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
-        if (v->type == DATATYPE_INT) v->intValue = value;
-        else v->doubleValue = value;
+        if (v->type == DATATYPE_INT)
+            v->intValue = value;
+        else
+            v->doubleValue = value;
         noteStore(name);
         return HOST_OK;
     });
@@ -119,8 +121,10 @@ int VariableHost::SetVarDouble(const char* name, double value) {
     return guarded([&] {
         Value* v = lookup(name);
         if (v == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
-        if (v->type == DATATYPE_DOUBLE) v->doubleValue = value;
-        else v->intValue = toInt(value);
+        if (v->type == DATATYPE_DOUBLE)
+            v->doubleValue = value;
+        else
+            v->intValue = toInt(value);
         noteStore(name);
         return HOST_OK;
     });

@@ -37,9 +37,12 @@ std::string joined(const std::vector<std::string>& names) {
 
 bool useColor(const ToolOptions& options) {
     switch (options.color) {
-        case ColorMode::Always: return true;
-        case ColorMode::Never: return false;
-        case ColorMode::Auto: break;
+        case ColorMode::Always:
+            return true;
+        case ColorMode::Never:
+            return false;
+        case ColorMode::Auto:
+            break;
     }
     return isatty(STDOUT_FILENO) != 0 && std::getenv("NO_COLOR") == nullptr;
 }
@@ -169,11 +172,14 @@ int run(int argc, char** argv) {
     ToolOptions options;
     std::string message;
     switch (parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, message)) {
-        case ParseOutcome::Done: std::cout << message << '\n'; return EXIT_ALL_OK;
+        case ParseOutcome::Done:
+            std::cout << message << '\n';
+            return EXIT_ALL_OK;
         case ParseOutcome::BadUsage:
             std::cerr << "comm-host: " << message << "\nRun comm-host --help for the options.\n";
             return EXIT_USAGE_OR_PORT;
-        case ParseOutcome::Run: break;
+        case ParseOutcome::Run:
+            break;
     }
     if (options.listPorts || options.info) {
         if (options.listPorts) listPortsTo(std::cout);

@@ -1,6 +1,6 @@
-#include "tool/ChannelWrite.h"
-
 #include <gtest/gtest.h>
+
+#include "tool/ChannelWrite.h"
 
 namespace comm_host {
 namespace {

@@ -1,8 +1,8 @@
-#include "tool/CommandArguments.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include "tool/CommandArguments.h"
 
 namespace comm_host {
 namespace {

@@ -1,11 +1,10 @@
-#include "tool/ConfigBlob.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <fstream>
 
 #include "TempDirectory.h"
+#include "tool/ConfigBlob.h"
 
 namespace comm_host {
 namespace {
@@ -50,8 +49,16 @@ TEST(ConfigBlob, SettingsTextOverlaysTheDefaults) {
 }
 
 TEST(ConfigBlob, BadSettingsAreRefusedWithoutChangingAnything) {
-    const char* cases[] = {"protocol=2", "endmode=5", "stopchar=256", "startchar=-1", "stoplen=-1",
-                           "speed=9600", "6=1",      "wait",         "wait=",        "wait=fast",
+    const char* cases[] = {"protocol=2",
+                           "endmode=5",
+                           "stopchar=256",
+                           "startchar=-1",
+                           "stoplen=-1",
+                           "speed=9600",
+                           "6=1",
+                           "wait",
+                           "wait=",
+                           "wait=fast",
                            "wait=99999999999",
                            "protocol=0,endmode=9"};  // the good first item must not stick either
     for (const char* text : cases) {

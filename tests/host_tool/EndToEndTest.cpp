@@ -31,8 +31,10 @@ bool hasLine(const std::string& text, const std::string& line) {
     return false;
 }
 
-#define EXPECT_LINE(run, line) EXPECT_TRUE(hasLine((run).out, line)) << "missing line: " << (line) << "\nstdout:\n" \
-                                                                      << (run).out << "\nstderr:\n" << (run).err
+#define EXPECT_LINE(run, line)                                                           \
+    EXPECT_TRUE(hasLine((run).out, line)) << "missing line: " << (line) << "\nstdout:\n" \
+                                          << (run).out << "\nstderr:\n"                  \
+                                          << (run).err
 
 TEST(EndToEnd, EchoRepliesToSendAndReceiveAndTheTraceShowsBothWays) {
     const ToolRun r = run({"--simulate", "echo", "--set", "protocol=1,endmode=1,stoplen=2,wait=500", "--var",
@@ -44,17 +46,17 @@ TEST(EndToEnd, EchoRepliesToSendAndReceiveAndTheTraceShowsBothWays) {
 }
 
 TEST(EndToEnd, EchoChannelWriteComesBackOnThePoll) {
-    const ToolRun r = run({"--simulate", "echo", "--set", "protocol=0,endmode=1,stoplen=2,wait=500", "--write",
-                           "1=hi", "--poll", "1"});
+    const ToolRun r = run(
+        {"--simulate", "echo", "--set", "protocol=0,endmode=1,stoplen=2,wait=500", "--write", "1=hi", "--poll", "1"});
     EXPECT_LINE(r, "write channel 1 = \"hi\" -> 0");
     EXPECT_LINE(r, "poll 1 -> 0   ch1=\"hi\"");
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST(EndToEnd, TextDeviceAnswersALineEndingInCarriageReturn) {
-    const ToolRun r = run({"--simulate", "text", "--set", "protocol=0,endmode=0,stopchar=13,wait=500", "--var",
-                           "cmd:string=ID\r", "--var", "reply:string", "--var", "st:double", "-e",
-                           "SENDANDRECV(cmd,reply,st)"});
+    const ToolRun r =
+        run({"--simulate", "text", "--set", "protocol=0,endmode=0,stopchar=13,wait=500", "--var", "cmd:string=ID\r",
+             "--var", "reply:string", "--var", "st:double", "-e", "SENDANDRECV(cmd,reply,st)"});
     EXPECT_LINE(r, "SENDANDRECV(cmd,reply,st) -> 0   reply=\"COMM-SIM 1.0\\r\"  st=0");
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
@@ -107,17 +109,16 @@ TEST(EndToEnd, ModbusExampleReadsRegistersWithAGoodCrc) {
 }
 
 TEST(EndToEnd, ModbusSlaveIgnoresABadCrcAndTheNegativeStatusFailsTheRun) {
-    const ToolRun r = run({"--simulate", "modbus", "--var", "reply:string", "--var", "st:double", "--color",
-                           "always", "-e", "SendData(0,0103000000030000,st)", "-e",
-                           "RecvDataByLength(0,300,11,reply,st)"});
+    const ToolRun r = run({"--simulate", "modbus", "--var", "reply:string", "--var", "st:double", "--color", "always",
+                           "-e", "SendData(0,0103000000030000,st)", "-e", "RecvDataByLength(0,300,11,reply,st)"});
     EXPECT_LINE(r, "SendData(0,0103000000030000,st) -> 0   st=0");
     EXPECT_LINE(r, "RecvDataByLength(0,300,11,reply,st) -> \033[1;31m4\033[0m   \033[1;31mst=-4\033[0m");
     EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(EndToEnd, SendAndReceiveWithoutReplyFailsOnlyThroughItsStatus) {
-    const ToolRun r = run({"--simulate", "modbus", "--set", "wait=200", "--var", "reply:string", "--var",
-                           "st:double", "--color", "never", "-e", "SENDANDRECV(0102,reply,st)"});
+    const ToolRun r = run({"--simulate", "modbus", "--set", "wait=200", "--var", "reply:string", "--var", "st:double",
+                           "--color", "never", "-e", "SENDANDRECV(0102,reply,st)"});
     EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   st=-4");
     EXPECT_EQ(r.exitCode, 1);
 }
@@ -150,12 +151,12 @@ TEST(EndToEnd, CommandsComeFromStandardInputWhenItIsNoTerminal) {
 TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
     const TempDirectory dir;
     const std::string home = dir.path().string();
-    const ToolRun r =
-        runToolAtTerminal({"--simulate", "echo", "--var", "x:int=4", "-e", ":var y:int=7", "-i"}, {":vars", "FOO(1)"}, home);
+    const ToolRun r = runToolAtTerminal({"--simulate", "echo", "--var", "x:int=4", "-e", ":var y:int=7", "-i"},
+                                        {":vars", "FOO(1)"}, home);
     EXPECT_FALSE(r.timedOut) << r.out;
     EXPECT_FALSE(r.leftProcesses);
     EXPECT_NE(r.out.find("x:int = 4"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("y:int = 7"), std::string::npos) << r.out;  // -e ran first
+    EXPECT_NE(r.out.find("y:int = 7"), std::string::npos) << r.out;                     // -e ran first
     EXPECT_NE(r.out.find("FOO(1) -> \033[1;31m2\033[0m"), std::string::npos) << r.out;  // a terminal gets color
     EXPECT_EQ(r.exitCode, 1);
     std::ifstream history(home + "/.comm_host_history");

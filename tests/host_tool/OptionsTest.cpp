@@ -1,8 +1,7 @@
-#include "tool/Options.h"
-
 #include <gtest/gtest.h>
 
 #include "tool/ConfigBlob.h"
+#include "tool/Options.h"
 
 namespace comm_host {
 namespace {
@@ -14,11 +13,25 @@ ParseOutcome parse(const std::vector<std::string>& args, ToolOptions& options, s
 TEST(Options, FullCommandLineLandsInItsFields) {
     ToolOptions o;
     std::string message;
-    ASSERT_EQ(parse({"--port", "/dev/ttyUSB0", "--baud", "19200", "--databits", "7", "--parity", "even",
-                     "--stopbits", "2", "--flow", "rtscts", "--var", "reply:string", "--var", "st:double=-1",
-                     "--set", "protocol=0", "--set", "endmode=4,wait=100", "-e", "READ(reply, st)", "-e",
-                     "SETPARAM(1=2)", "--write", "1=hi", "--poll", "3", "--json", "--trace", "--name", "Dev7",
-                     "--driver", "/opt/libComm.so", "--color", "never", "script.cmds"},
+    ASSERT_EQ(parse({"--port",     "/dev/ttyUSB0",
+                     "--baud",     "19200",
+                     "--databits", "7",
+                     "--parity",   "even",
+                     "--stopbits", "2",
+                     "--flow",     "rtscts",
+                     "--var",      "reply:string",
+                     "--var",      "st:double=-1",
+                     "--set",      "protocol=0",
+                     "--set",      "endmode=4,wait=100",
+                     "-e",         "READ(reply, st)",
+                     "-e",         "SETPARAM(1=2)",
+                     "--write",    "1=hi",
+                     "--poll",     "3",
+                     "--json",     "--trace",
+                     "--name",     "Dev7",
+                     "--driver",   "/opt/libComm.so",
+                     "--color",    "never",
+                     "script.cmds"},
                     o, message),
               ParseOutcome::Run)
         << message;
@@ -88,9 +101,9 @@ TEST(Options, HelpListsEveryOption) {
     ToolOptions o;
     std::string message;
     ASSERT_EQ(parse({"--help"}, o, message), ParseOutcome::Done);
-    for (const char* option : {"--port", "--simulate", "--baud", "--databits", "--parity", "--stopbits", "--flow",
-                               "--var", "--vars", "--set", "--blob", "--execute", "--json", "--trace", "--poll",
-                               "--write", "--info", "--list-ports", "--driver", "--name", "--color"})
+    for (const char* option : {"--port", "--simulate", "--baud", "--databits",   "--parity",  "--stopbits", "--flow",
+                               "--var",  "--vars",     "--set",  "--blob",       "--execute", "--json",     "--trace",
+                               "--poll", "--write",    "--info", "--list-ports", "--driver",  "--name",     "--color"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
 }
 

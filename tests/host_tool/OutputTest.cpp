@@ -1,8 +1,8 @@
-#include "tool/Output.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include "tool/Output.h"
 
 namespace comm_host {
 namespace {
@@ -52,17 +52,16 @@ TEST(Output, ValuesAreShownExactlyAndReadably) {
         {text("COMM-SIM 1.0\r"), "\"COMM-SIM 1.0\\r\""},
         {text("a\"b\\c\n\t"), "\"a\\\"b\\\\c\\n\\t\""},
         {text(std::string("\x02OK\x03\x00\x7F", 6)), "\"\\x02OK\\x03\\x00\\x7F\""},
-        {text("温度"), "\"温度\""},                     // UTF-8 stays
+        {text("温度"), "\"温度\""},            // UTF-8 stays
         {text("\xD6\xD0"), "\"\\xD6\\xD0\""},  // GB18030 bytes are not UTF-8
-        {text("\xE4\xB8"), "\"\\xE4\\xB8\""},          // a cut sequence
-        {text("\xC0\xAF"), "\"\\xC0\\xAF\""},          // an overlong form
+        {text("\xE4\xB8"), "\"\\xE4\\xB8\""},  // a cut sequence
+        {text("\xC0\xAF"), "\"\\xC0\\xAF\""},  // an overlong form
     };
     for (const Case& c : cases) EXPECT_EQ(formatValue(c.value), c.shown);
 }
 
 TEST(Output, TextLineShowsCommandResultAndChangedVariables) {
-    EXPECT_EQ(formatText(command("SENDANDRECV(0102,reply,st)", 0, {{"reply", text("0102")}, {"st", number(0)}}),
-                         false),
+    EXPECT_EQ(formatText(command("SENDANDRECV(0102,reply,st)", 0, {{"reply", text("0102")}, {"st", number(0)}}), false),
               "SENDANDRECV(0102,reply,st) -> 0   reply=\"0102\"  st=0");
     EXPECT_EQ(formatText(command("FOO(1)", 2, {}), false), "FOO(1) -> 2");
 
@@ -81,8 +80,7 @@ TEST(Output, TextLineShowsCommandResultAndChangedVariables) {
 }
 
 TEST(Output, ColorMarksOnlyAFailedResultAndNegativeStatus) {
-    const Outcome failed =
-        command("SENDANDRECV(0102,reply,st)", 0, {{"n", number(-1)}, {"st", number(-4)}}, {"st"});
+    const Outcome failed = command("SENDANDRECV(0102,reply,st)", 0, {{"n", number(-1)}, {"st", number(-4)}}, {"st"});
     EXPECT_EQ(formatText(failed, true), "SENDANDRECV(0102,reply,st) -> 0   n=-1  \033[1;31mst=-4\033[0m");
     EXPECT_EQ(formatText(failed, false), "SENDANDRECV(0102,reply,st) -> 0   n=-1  st=-4");
     EXPECT_EQ(formatText(command("FOO(1)", 2, {}), true), "FOO(1) -> \033[1;31m2\033[0m");
@@ -90,9 +88,9 @@ TEST(Output, ColorMarksOnlyAFailedResultAndNegativeStatus) {
 }
 
 TEST(Output, JsonCarriesTheSameFactsAndKeepsBytesThatAreNotUtf8) {
-    auto j = nlohmann::json::parse(formatJson(command(
-        "SENDANDRECV(0102,reply,st)", 0, {{"reply", text("\xD6\xD0")}, {"st", number(-4)}, {"n", integer(3)}},
-        {"st"})));
+    auto j = nlohmann::json::parse(
+        formatJson(command("SENDANDRECV(0102,reply,st)", 0,
+                           {{"reply", text("\xD6\xD0")}, {"st", number(-4)}, {"n", integer(3)}}, {"st"})));
     EXPECT_EQ(j["command"], "SENDANDRECV(0102,reply,st)");
     EXPECT_EQ(j["result"], 0);
     EXPECT_EQ(j["ok"], false);
@@ -128,7 +126,8 @@ TEST(Output, JsonCarriesTheSameFactsAndKeepsBytesThatAreNotUtf8) {
 }
 
 TEST(Output, VariablesAsJsonKeepTypesAndBytes) {
-    auto j = nlohmann::json::parse(formatVariablesJson({{"n", integer(3)}, {"s", text("\x02")}, {"g", text("\xD6\xD0")}}));
+    auto j =
+        nlohmann::json::parse(formatVariablesJson({{"n", integer(3)}, {"s", text("\x02")}, {"g", text("\xD6\xD0")}}));
     EXPECT_EQ(j["variables"]["n"], 3);
     EXPECT_EQ(j["variables"]["s"], "\x02");
     EXPECT_EQ(j["hex"]["g"], "D6D0");

@@ -1,11 +1,10 @@
-#include "tool/PortList.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "TempDirectory.h"
+#include "tool/PortList.h"
 
 namespace comm_host {
 namespace {
@@ -26,7 +25,8 @@ protected:
         write(usb / "serial", "A5XK3RJT\n");
         fs::create_directories(usb / "1-2:1.0/ttyUSB0");
         fs::create_directories(root / "sys/bus/usb-serial/drivers/acme_sio");
-        fs::create_directory_symlink("../../../../../../bus/usb-serial/drivers/acme_sio", usb / "1-2:1.0/ttyUSB0/driver");
+        fs::create_directory_symlink("../../../../../../bus/usb-serial/drivers/acme_sio",
+                                     usb / "1-2:1.0/ttyUSB0/driver");
         tty("ttyUSB0", "../../../devices/pci0000:00/usb1/1-2/1-2:1.0/ttyUSB0");
 
         fs::create_directories(root / "sys/devices/platform/serial8250/tty");
@@ -36,7 +36,7 @@ protected:
         tty("ttyS0", "../../../devices/platform/serial8250");
         write(root / "sys/class/tty/ttyS0/type", "4\n");
         tty("ttyS1", "../../../devices/platform/serial8250");
-        write(root / "sys/class/tty/ttyS1/type", "0\n");  // no chip behind this slot
+        write(root / "sys/class/tty/ttyS1/type", "0\n");      // no chip behind this slot
         fs::create_directories(root / "sys/class/tty/tty0");  // a console: no device
 
         for (const char* dev : {"ttyUSB0", "ttyS0", "ttyS1", "ttyACM0", "tty0", "null"}) write(root / "dev" / dev, "");
@@ -71,8 +71,7 @@ TEST_F(PortListTest, ListsRealPortsWithWhatSysfsKnows) {
     EXPECT_EQ(ports[2].manufacturer, "Acme");
     EXPECT_EQ(ports[2].product, "USB Serial");
     EXPECT_EQ(ports[2].serial, "A5XK3RJT");
-    EXPECT_EQ(ports[2].aliases,
-              std::vector<std::string>{"/dev/serial/by-id/usb-Acme_USB_Serial_A5XK3RJT-if00-port0"});
+    EXPECT_EQ(ports[2].aliases, std::vector<std::string>{"/dev/serial/by-id/usb-Acme_USB_Serial_A5XK3RJT-if00-port0"});
 
     EXPECT_EQ(formatPortInfo(ports[2]),
               "/dev/ttyUSB0  driver=acme_sio  usb=0403:6001  manufacturer=\"Acme\"  product=\"USB Serial\"  "

@@ -1,8 +1,8 @@
-#include "tool/ScriptReader.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "tool/ScriptReader.h"
 
 namespace comm_host {
 namespace {

@@ -8,7 +8,7 @@
 namespace host_tool_tests {
 
 struct ToolRun {
-    int exitCode = -1;       // -1 when it did not exit on its own
+    int exitCode = -1;  // -1 when it did not exit on its own
     bool timedOut = false;
     bool leftProcesses = false;  // something of its process group outlived it
     std::string out;

@@ -1,9 +1,9 @@
-#include "tool/TraceDump.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
+
+#include "tool/TraceDump.h"
 
 namespace comm_host {
 namespace {

@@ -1,10 +1,9 @@
-#include "tool/VariableDeclaration.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "TempDirectory.h"
+#include "tool/VariableDeclaration.h"
 
 namespace comm_host {
 namespace {
@@ -33,17 +32,23 @@ TEST(VariableDeclaration, DeclarationsGiveNameTypeAndValue) {
         EXPECT_EQ(v.name, c.name) << c.text;
         EXPECT_EQ(v.value.type, c.type) << c.text;
         switch (v.value.type) {
-            case DATATYPE_INT: EXPECT_EQ(std::to_string(v.value.intValue), c.shown) << c.text; break;
-            case DATATYPE_DOUBLE: EXPECT_EQ(v.value.doubleValue, std::stod(c.shown)) << c.text; break;
-            case DATATYPE_STRING: EXPECT_EQ(v.value.stringValue, c.shown) << c.text; break;
+            case DATATYPE_INT:
+                EXPECT_EQ(std::to_string(v.value.intValue), c.shown) << c.text;
+                break;
+            case DATATYPE_DOUBLE:
+                EXPECT_EQ(v.value.doubleValue, std::stod(c.shown)) << c.text;
+                break;
+            case DATATYPE_STRING:
+                EXPECT_EQ(v.value.stringValue, c.shown) << c.text;
+                break;
         }
     }
 }
 
 TEST(VariableDeclaration, BadDeclarationsAreRefused) {
-    const char* cases[] = {"reply",        ":int",         "a b:int",       "a,b:int",    "f(x):int",
-                           "x:float",      "x:int=1.5",    "x:int=3000000000", "x:int=",   "x:double=abc",
-                           "x:double=1e999"};
+    const char* cases[] = {"reply",    ":int",         "a b:int",       "a,b:int",
+                           "f(x):int", "x:float",      "x:int=1.5",     "x:int=3000000000",
+                           "x:int=",   "x:double=abc", "x:double=1e999"};
     for (const char* text : cases) {
         NamedValue v;
         std::string error;

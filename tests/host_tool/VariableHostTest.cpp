@@ -1,6 +1,6 @@
-#include "tool/VariableHost.h"
-
 #include <gtest/gtest.h>
+
+#include "tool/VariableHost.h"
 
 namespace comm_host {
 namespace {
