@@ -87,4 +87,43 @@ TEST(HugeInputs, SetParamWithHundredThousandItems) {
     }
 }
 
+TEST(HugeInputs, SixteenMiBVariablesThroughTheConversions) {
+    // Variable contents are outside input as much as command strings: 16 MiB
+    // of text ("中A©" over and over) and of hexadecimal text (4E pairs).
+    std::string text;
+    while (text.size() < SIXTEEN_MIB)
+        text +=
+            "\xE4\xB8\xAD"
+            "A\xC2\xA9";
+    std::string hex;
+    while (hex.size() < SIXTEEN_MIB) hex += "4E";
+    const size_t units = text.size() / 6 * 3 + 1;  // UTF-16 units, the terminator included
+    struct Case {
+        const char* command;
+        size_t stored;  // length of the text stored into R
+    };
+    const Case cases[] = {
+        {"HEXSTRTOSTR(h,R,0,S)", SIXTEEN_MIB / 2},        // "N" per pair
+        {"ASCIITOUTF8(h,R,0)", SIXTEEN_MIB / 2},          // GB18030 4E is "N"
+        {"UNICODETOUTF8(h,R,1,S)", SIXTEEN_MIB / 4 * 6},  // U+4E4E: 3 bytes, as hexadecimal text
+        {"UTF8TOUNICODE(t,R,1)", units * 4},              // 2 bytes per unit, as hexadecimal text
+        {"CRC-32(h,R)", 8},
+    };
+    for (const Case& c : cases) {
+        Device dev;
+        dev.host.stringVar("t", text).stringVar("h", hex).stringVar("R").doubleVar("S", -9);
+        EXPECT_EQ(dev.run(c.command), 0) << c.command;
+        EXPECT_EQ(dev.host.getString("R").size(), c.stored) << c.command;
+    }
+}
+
+TEST(HugeInputs, SixteenMiBChannelValueIsSentWhole) {
+    Device dev;  // hexadecimal protocol: channel 2 (index 1) sends
+    std::string hex;
+    while (hex.size() < SIXTEEN_MIB) hex += "4E";
+    EXPECT_EQ(dev.ctrl->WriteChannel(1, DATATYPE_STRING, hex.data()), 0);
+    ASSERT_EQ(dev.port.writes.size(), 1u);
+    EXPECT_EQ(dev.port.writes[0].size(), SIXTEEN_MIB / 2);
+}
+
 }  // namespace
