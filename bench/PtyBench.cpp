@@ -102,7 +102,17 @@ void Pty_SendAndRecv(benchmark::State& state) {
 }  // namespace
 
 // Real time: the waiting happens in the kernel and the device thread. Round
-// trips through the scheduler are noisy, so each runs several times and the
+// trips through the scheduler are noisy, so each runs many times (scripts/bench
+// interleaves the two at random, so that both meet the same load) and the
 // report takes the medians.
-BENCHMARK(Pty_BareLoop)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(Pty_SendAndRecv)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+constexpr int PTY_REPETITIONS = 15;
+BENCHMARK(Pty_BareLoop)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(PTY_REPETITIONS)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Pty_SendAndRecv)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(PTY_REPETITIONS)
+    ->ReportAggregatesOnly(true);

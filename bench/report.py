@@ -234,7 +234,7 @@ def report(paths):
                 add(f"| {what} | {n} | {fmt(time_ns(run))} | {fmt(time_ns(base[n]))} | "
                     f"{time_ns(run) / time_ns(base[n]):.2f} | {reproduce(ours_name)}, {reproduce(base_name)} |")
     if bare and ours:
-        add(f"| round trip over a pty (medians of 7 runs): SENDANDRECV through our port / bare loop | 8 | {fmt(time_ns(ours))} | "
+        add(f"| round trip over a pty (medians of 15 interleaved runs): SENDANDRECV through our port / bare loop | 8 | {fmt(time_ns(ours))} | "
             f"{fmt(time_ns(bare))} | {time_ns(ours) / time_ns(bare):.2f} | "
             f"{reproduce('Pty_SendAndRecv', 'comm_pty_bench')}, {reproduce('Pty_BareLoop', 'comm_pty_bench')} |")
 
