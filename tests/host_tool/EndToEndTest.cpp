@@ -1,12 +1,18 @@
 // comm-host run as a user runs it, against each simulated device over a
 // pseudo-terminal, checked by what it prints and how it exits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "TempDirectory.h"
 #include "ToolRun.h"
@@ -163,6 +169,42 @@ TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
     const std::string saved((std::istreambuf_iterator<char>(history)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find(":vars"), std::string::npos) << saved;
     EXPECT_NE(saved.find("FOO"), std::string::npos) << saved;
+}
+
+// Whether some process holds `path` open (the tool, once it has opened its port).
+bool someoneHolds(const std::string& path) {
+    std::error_code ec;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+        std::error_code fdError;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError) == path) return true;
+        }
+    }
+    return false;
+}
+
+TEST(EndToEnd, PortThatGoesAwayMidSessionEndsTheRunWithTwo) {
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    close(slave);                        // the tool opens it by name, as it opens an adapter
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // and must not hold the other end itself
+    const std::string path = name;
+    // The peer hangs up while the tool waits for a reply.
+    std::thread peer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!someoneHolds(path) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        close(master);
+    });
+    const ToolRun r = run({"--port", path, "--var", "r:string", "--var", "st:double", "-e",
+                           "RecvDataByTime(0,20000,r,st)", "-e", ":vars"});
+    peer.join();
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("comm-host: port: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("r:string"), std::string::npos) << "ran on after the port was gone:\n" << r.out;
 }
 
 TEST(EndToEnd, UsageAndPortErrorsExitWithTwoAndOneLine) {
