@@ -150,7 +150,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         ->allow_extra_args(false)
         ->group("Actions");
     app.add_option("--poll", result.polls, "Poll the device N times after the writes, printing each delivery")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, 1000000))
         ->group("Actions");
     app.add_flag("-i,--interactive", result.interactive,
                  "After the commands, writes and polls, go on at the prompt (or with standard input)")
