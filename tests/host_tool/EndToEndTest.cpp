@@ -107,6 +107,7 @@ TEST(EndToEnd, ModbusExampleReadsRegistersWithAGoodCrc) {
     const ToolRun r = run({"--simulate", "modbus", EXAMPLES + "/modbus-read.cmds", "--trace"});
     EXPECT_LINE(r, "CRC-16/MODBUS(010300000003,crc) -> 0   crc=\"CB05\"");
     EXPECT_LINE(r, "FORMATUTF8(crcbytes,crcwire) -> 0   crcwire=\"05CB\"");
+    EXPECT_LINE(r, "SendData(0,crcwire,st) SendData(0,010300000003,st) -> 0   st=0");
     EXPECT_LINE(r, "RecvDataByLength(0,1000,11,reply,st) -> 0   reply=\"010306006400C8012CD10E\"  st=0");
     EXPECT_LINE(r, "CRC-16/MODBUS(reply,check) -> 0   check=\"00\"");
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(TX  01 03 00 00 00 03 )"))) << r.out;
