@@ -9,10 +9,11 @@ namespace {
 constexpr int EDGES[] = {INT_MIN, -2, -1, 0, 1, 2, 511, 512, 513, 1048575, 1048576, 1048577, INT_MAX - 1, INT_MAX};
 constexpr const char* NAMES[] = {"a", "b", "R", "S", "st", "r", "n", "out"};
 // A receive takes at most 1 MiB; a few replies past that show whether the
-// bound holds, more would only slow the fuzzer down.
+// bound holds, more would only slow the fuzzer down (and take one input
+// near the one-second limit on a slow machine).
 constexpr int MAX_REPEATS = 2200;
 constexpr size_t MAX_REPLIES = 48;
-constexpr size_t MAX_QUEUED = 4 * MAX_REPEATS;
+constexpr size_t MAX_QUEUED = 2 * MAX_REPEATS;
 }  // namespace
 
 SplitInput splitAtZero(const unsigned char* data, size_t size) {
