@@ -39,6 +39,8 @@ int runCheckCommand(QOLT_DATA& data, CString& args, CodeFunction code) {
 }  // namespace
 
 CString withoutSpaces(CString text) {
+    // Without a space the cut gives the text back whole: nothing to build.
+    if (text.Find(' ') < 0) return text;
     CString joined;
     for (const CString& piece : CDevServer::SplitCString(text, " ")) joined += piece;
     return joined;

@@ -1,5 +1,7 @@
 #include "serial/ClearAndSend.h"
 
+#include <utility>
+
 #include "checks/CheckCommands.h"
 #include "serial/PortPrimitives.h"
 #include "serial/SendableHex.h"
@@ -11,7 +13,7 @@ constexpr int HEX_PROTOCOL = 1;
 int clearAndSend(QOLT_DATA& data, int protocol, CString text) {
     CDevServer::SvrClearCommInBuff(data);
     if (protocol == HEX_PROTOCOL) {
-        text = withoutSpaces(text);
+        text = withoutSpaces(std::move(text));
         if (!isSendableHex(text)) return SEND_BAD_HEX;
     }
     return CDevServer::SvrWriteComm(data, protocol, text) == 0 ? SEND_NOTHING_WRITTEN : SEND_DONE;
