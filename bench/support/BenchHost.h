@@ -3,8 +3,9 @@
 // measure the driver rather than the bookkeeping of a test fake.
 #pragma once
 
+#include <cstring>
+#include <map>
 #include <string>
-#include <unordered_map>
 
 #include "IDevHost.h"
 
@@ -44,7 +45,16 @@ private:
     };
     Variable* find(const char* name, DATATYPE type);
 
-    std::unordered_map<std::string, Variable> variables_;
+    // Looked up by the driver's C string as it stands: a host that copied or
+    // hashed every name would add its own cost per byte of an argument that
+    // names no variable (a 2 MiB hex text, say) to every figure.
+    struct ByName {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        bool operator()(const std::string& a, const char* b) const { return std::strcmp(a.c_str(), b) < 0; }
+        bool operator()(const char* a, const std::string& b) const { return std::strcmp(a, b.c_str()) < 0; }
+    };
+    std::map<std::string, Variable, ByName> variables_;
     std::string lastChannelText_;
 };
 
