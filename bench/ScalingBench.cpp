@@ -19,7 +19,8 @@ using bench_support::reportPerUnit;
 
 namespace {
 
-constexpr int CATALOGUE_CRC32 = 33;  // "CRC-32" in the catalogue
+constexpr int CATALOGUE_CRC32 = 33;        // "CRC-32": reflected update
+constexpr int CATALOGUE_CRC32_MPEG2 = 38;  // "CRC-32/MPEG-2": the same polynomial, normal update
 
 std::string repeated(const std::string& piece, size_t times, const std::string& separator) {
     std::string out;
@@ -93,14 +94,15 @@ void Scale_Crc32Command(benchmark::State& state) {
 }
 
 // The engine as a catalogue command uses it, whatever set-up it needs included.
-void Scale_CrcCatalogueEngine(benchmark::State& state) {
+void catalogueEngine(benchmark::State& state, int row) {
     const std::string bytes = bench_support::sampleBytes(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            stdCrcEngine(CATALOGUE_CRC32).Calc(bytes.data(), 0, static_cast<int>(bytes.size())));
+        benchmark::DoNotOptimize(stdCrcEngine(row).Calc(bytes.data(), 0, static_cast<int>(bytes.size())));
     }
     reportPerUnit(state, static_cast<double>(bytes.size()), "per_byte");
 }
+void Scale_CrcCatalogueEngine(benchmark::State& state) { catalogueEngine(state, CATALOGUE_CRC32); }
+void Scale_CrcCatalogueEngineNormal(benchmark::State& state) { catalogueEngine(state, CATALOGUE_CRC32_MPEG2); }
 
 // The engine as a free-parameter command uses it: built from the arguments.
 void Scale_CrcFreshEngine(benchmark::State& state) {
@@ -147,6 +149,7 @@ BENCHMARK(Scale_PollByTime)->Arg(512)->Arg(64 << 10)->Arg(MAX_RECEIVE_BYTES)->Un
 BENCHMARK(Scale_SetParamItems)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_Crc32Command)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_CrcCatalogueEngine)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_CrcCatalogueEngineNormal)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_CrcFreshEngine)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_HexDecode)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_HexEncode)->Apply(byteSeries)->Unit(benchmark::kMicrosecond);

@@ -34,6 +34,7 @@ SERIES = [
     ("Scale_SetParamItems", "per_item", "SETPARAM with n items"),
     ("Scale_Crc32Command", "per_byte", "CRC-32 command over n bytes of hex text"),
     ("Scale_CrcCatalogueEngine", "per_byte", "catalogue CRC-32 engine over n bytes"),
+    ("Scale_CrcCatalogueEngineNormal", "per_byte", "catalogue CRC-32/MPEG-2 engine (normal update) over n bytes"),
     ("Scale_CrcFreshEngine", "per_byte", "engine built from parameters, then n bytes"),
     ("Scale_HexDecode", "per_byte", "hex text to bytes (SvrHStr2HByte)"),
     ("Scale_HexEncode", "per_byte", "bytes to hex text (SvrHByte2HStr)"),
@@ -43,6 +44,7 @@ SERIES = [
 PAIRS = [
     ("Scale_CrcCatalogueEngine", "Baseline_Crc32Zlib", "catalogue CRC-32 / zlib crc32"),
     ("Scale_CrcCatalogueEngine", "Baseline_Crc32Bitwise", "catalogue CRC-32 / bit-by-bit loop"),
+    ("Scale_CrcCatalogueEngineNormal", "Baseline_Crc32Zlib", "catalogue CRC-32/MPEG-2 / zlib crc32"),
     ("Scale_CrcFreshEngine", "Baseline_Crc32Zlib", "engine built per command / zlib crc32"),
     ("Scale_Crc32Command", "Baseline_Crc32Zlib", "whole CRC-32 command / zlib crc32"),
     ("Scale_HexDecode", "Baseline_HexDecodeTable", "SvrHStr2HByte / lookup-table decoder"),
@@ -160,13 +162,16 @@ def report(paths):
                         f"marginal cost {fmt(min(marginals))} to {fmt(max(marginals))} (spread {spread:.2f}x)",
                         f"spread ≤ {FLATNESS_LIMIT:.0f}x", spread <= FLATNESS_LIMIT))
 
-    # Catalogue CRC against zlib at 4 KiB.
-    engine, zlib = get("Scale_CrcCatalogueEngine/4096"), get("Baseline_Crc32Zlib/4096")
-    if engine and zlib:
-        ratio = time_ns(engine) / time_ns(zlib)
-        targets.append(("catalogue CRC-32 throughput at 4 KiB against zlib crc32 (table set-up included)",
-                        f"{fmt(time_ns(engine))} against {fmt(time_ns(zlib))}: {ratio:.2f}x",
-                        f"≤ {ZLIB_RATIO_LIMIT:.0f}x", ratio <= ZLIB_RATIO_LIMIT))
+    # Catalogue CRC against zlib at 4 KiB, for both update forms.
+    zlib = get("Baseline_Crc32Zlib/4096")
+    for family_name, what in (("Scale_CrcCatalogueEngine", "CRC-32 (reflected)"),
+                              ("Scale_CrcCatalogueEngineNormal", "CRC-32/MPEG-2 (normal)")):
+        engine = get(f"{family_name}/4096")
+        if engine and zlib:
+            ratio = time_ns(engine) / time_ns(zlib)
+            targets.append((f"catalogue {what} throughput at 4 KiB against zlib crc32 (table set-up included)",
+                            f"{fmt(time_ns(engine))} against {fmt(time_ns(zlib))}: {ratio:.2f}x",
+                            f"≤ {ZLIB_RATIO_LIMIT:.0f}x", ratio <= ZLIB_RATIO_LIMIT))
 
     # Pty round trips.
     def median(base):
