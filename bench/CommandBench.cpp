@@ -57,13 +57,16 @@ void Command_Crc16Free(benchmark::State& state) {
     expect(state, !device.host.text("crc").empty(), "CRC16 stored no value");
 }
 
-// Preset 5 (the MODBUS CRC-16, bit by bit) over nine plain characters.
-void Command_CheckCrc(benchmark::State& state) {
+// A command that stores its text result in r, which must come out as `want`.
+void textCommand(benchmark::State& state, const std::string& command, const std::string& want) {
     BenchDevice device;
-    device.host.declareText("crc");
-    runCommand(state, device, "CHECKCRC(123456789,5,crc)", 0);
-    expect(state, device.host.text("crc") == "4B37", "CHECKCRC gave " + device.host.text("crc"));
+    device.host.declareText("r");
+    runCommand(state, device, command, 0);
+    expect(state, device.host.text("r") == want, command + " stored " + device.host.text("r"));
 }
+
+// Preset 5 (the MODBUS CRC-16, bit by bit) over nine plain characters.
+void Command_CheckCrc(benchmark::State& state) { textCommand(state, "CHECKCRC(123456789,5,r)", "4B37"); }
 
 void Command_Hstr2Float(benchmark::State& state) {
     BenchDevice device;
@@ -79,10 +82,7 @@ void Command_SetParam(benchmark::State& state) {
 
 // UTF-8 to GB18030 through iconv: open, convert and close per command.
 void Command_Utf8ToAscii(benchmark::State& state) {
-    BenchDevice device;
-    device.host.declareText("r");
-    runCommand(state, device, "UTF8TOASCII(\xE4\xB8\xAD\xE6\x96\x87 text,r,0)", 0);
-    expect(state, device.host.text("r") == "D6D0CEC42074657874", "UTF8TOASCII gave " + device.host.text("r"));
+    textCommand(state, "UTF8TOASCII(\xE4\xB8\xAD\xE6\x96\x87 text,r,0)", "D6D0CEC42074657874");
 }
 
 // One poll of both channels: receive by length, deliver hex text.
