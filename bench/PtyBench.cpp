@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -31,80 +32,157 @@ comm_host::PortSettings lineSettings() {
     return settings;
 }
 
-// One echo device for the whole run; both benchmarks talk to its pty.
+// One echo device for the whole run; every benchmark talks to its pty.
 comm_host::SimulatedDevice* echoDevice(std::string& error) {
     static std::unique_ptr<comm_host::SimulatedDevice> device =
         comm_host::startSimulator("echo", lineSettings(), error);
     return device.get();
 }
 
-// Reads until `want` bytes came or a poll waits a second in vain.
-bool readAll(int fd, unsigned char* buffer, int want) {
-    int have = 0;
-    while (have < want) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) return false;
-        const ssize_t n = read(fd, buffer + have, static_cast<size_t>(want - have));
-        if (n < 0) return false;
-        have += static_cast<int>(n);
+// The bare loop: the pty opened and set up as a program would, one write of
+// the request, then poll and read until the echo is back.
+class BareLine {
+public:
+    BareLine() = default;
+    BareLine(const BareLine&) = delete;
+    BareLine& operator=(const BareLine&) = delete;
+    bool open(const std::string& path, std::string& error) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0) {
+            error = "cannot open " + path;
+            return false;
+        }
+        return comm_host::configureLine(fd_, lineSettings(), error);
     }
-    return true;
+    ~BareLine() {
+        if (fd_ >= 0) close(fd_);
+    }
+
+    bool roundTrip() {
+        static const unsigned char request[REQUEST_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
+        if (write(fd_, request, REQUEST_BYTES) != REQUEST_BYTES) return false;
+        unsigned char reply[REQUEST_BYTES];
+        int have = 0;
+        while (have < REQUEST_BYTES) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 1000) <= 0) return false;
+            const ssize_t n = read(fd_, reply + have, static_cast<size_t>(REQUEST_BYTES - have));
+            if (n < 0) return false;
+            have += static_cast<int>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The driver on the host's port: hex protocol, reply by length, so the
+// 8-byte request comes back as the reply.
+class DriverLine {
+public:
+    DriverLine(const DriverLine&) = delete;
+    DriverLine& operator=(const DriverLine&) = delete;
+    DriverLine() : ctrl_("pty", &host_) {
+        host_.declareText("reply");
+        host_.declareNumber("st", -1);
+    }
+    ~DriverLine() { ctrl_.CleanupDevice(); }
+
+    bool open(const std::string& path, std::string& error) {
+        port_ = comm_host::SerialPort::open(path, lineSettings(), error);
+        if (port_ == nullptr) return false;
+        ctrl_.UpdataCommunication(port_.get());
+        const std::vector<unsigned char> blob = testing_support::countedBlob({1, 1, 500, 13, REQUEST_BYTES, 2});
+        ctrl_.InitDevice(blob.data(), static_cast<int>(blob.size()));
+        if (roundTrip() && host_.text("reply") == REQUEST_HEX) return true;
+        error = "SENDANDRECV got no echo (status " + std::to_string(host_.number("st")) + ")";
+        return false;
+    }
+
+    // True when the echo came back (status 0).
+    bool roundTrip() {
+        ctrl_.DevIOCtrl(command_.c_str());
+        return host_.number("st") == 0;
+    }
+
+private:
+    bench_support::BenchHost host_;
+    std::unique_ptr<comm_host::SerialPort> port_;
+    CDevCtrl ctrl_;
+    const std::string command_ = std::string("SENDANDRECV(") + REQUEST_HEX + ",reply,st)";
+};
+
+comm_host::SimulatedDevice* startEcho(benchmark::State& state) {
+    std::string error;
+    comm_host::SimulatedDevice* device = echoDevice(error);
+    expect(state, device != nullptr, "no echo device: " + error);
+    return device;
 }
 
 void Pty_BareLoop(benchmark::State& state) {
+    comm_host::SimulatedDevice* device = startEcho(state);
     std::string error;
-    comm_host::SimulatedDevice* device = echoDevice(error);
-    if (!expect(state, device != nullptr, "no echo device: " + error)) return;
-    const int fd = open(device->portPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (!expect(state, fd >= 0, "cannot open " + device->portPath())) return;
-    if (!expect(state, comm_host::configureLine(fd, lineSettings(), error), error)) {
-        close(fd);
-        return;
-    }
-    const unsigned char request[REQUEST_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
-    unsigned char reply[REQUEST_BYTES];
+    BareLine line;
+    if (device == nullptr || !expect(state, line.open(device->portPath(), error), error)) return;
     for (auto _ : state) {
-        if (write(fd, request, REQUEST_BYTES) != REQUEST_BYTES || !readAll(fd, reply, REQUEST_BYTES)) {
+        if (!line.roundTrip()) {
             state.SkipWithError("the echo did not come back");
             break;
         }
     }
-    close(fd);
 }
 
-// Hex protocol, reply by length: the 8-byte request comes back as the reply.
 void Pty_SendAndRecv(benchmark::State& state) {
+    comm_host::SimulatedDevice* device = startEcho(state);
     std::string error;
-    comm_host::SimulatedDevice* device = echoDevice(error);
-    if (!expect(state, device != nullptr, "no echo device: " + error)) return;
-    std::unique_ptr<comm_host::SerialPort> port =
-        comm_host::SerialPort::open(device->portPath(), lineSettings(), error);
-    if (!expect(state, port != nullptr, error)) return;
-
-    bench_support::BenchHost host;
-    host.declareText("reply");
-    host.declareNumber("st", -1);
-    CDevCtrl ctrl("pty", &host);
-    ctrl.UpdataCommunication(port.get());
-    const std::vector<unsigned char> blob = testing_support::countedBlob({1, 1, 500, 13, REQUEST_BYTES, 2});
-    ctrl.InitDevice(blob.data(), static_cast<int>(blob.size()));
-
-    const std::string command = std::string("SENDANDRECV(") + REQUEST_HEX + ",reply,st)";
-    ctrl.DevIOCtrl(command.c_str());
-    if (expect(state, host.number("st") == 0 && host.text("reply") == REQUEST_HEX,
-               "SENDANDRECV got no echo (status " + std::to_string(host.number("st")) + ")")) {
-        for (auto _ : state) benchmark::DoNotOptimize(ctrl.DevIOCtrl(command.c_str()));
-        expect(state, host.number("st") == 0, "a round trip failed");
+    DriverLine line;
+    if (device == nullptr || !expect(state, line.open(device->portPath(), error), error)) return;
+    for (auto _ : state) {
+        if (!line.roundTrip()) {
+            state.SkipWithError("a round trip failed");
+            break;
+        }
     }
-    ctrl.CleanupDevice();
+}
+
+// Both in turn, one round trip each per iteration, timed apart: whatever the
+// machine's load does to the scheduler, it does to both alike. The counters
+// are microseconds per round trip and their ratio (bare / ours).
+void Pty_Alternating(benchmark::State& state) {
+    comm_host::SimulatedDevice* device = startEcho(state);
+    std::string error;
+    BareLine bare;
+    DriverLine ours;
+    if (device == nullptr || !expect(state, bare.open(device->portPath(), error), error) ||
+        !expect(state, ours.open(device->portPath(), error), error))
+        return;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bareTime{}, oursTime{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const bool bareOk = bare.roundTrip();
+        const Clock::time_point middle = Clock::now();
+        const bool oursOk = ours.roundTrip();
+        const Clock::time_point end = Clock::now();
+        if (!bareOk || !oursOk) {
+            state.SkipWithError("a round trip failed");
+            break;
+        }
+        bareTime += middle - start;
+        oursTime += end - middle;
+    }
+    const auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    state.counters["bare_us"] = benchmark::Counter(micros(bareTime), benchmark::Counter::kAvgIterations);
+    state.counters["ours_us"] = benchmark::Counter(micros(oursTime), benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = oursTime.count() > 0 ? micros(bareTime) / micros(oursTime) : 0.0;
 }
 
 }  // namespace
 
 // Real time: the waiting happens in the kernel and the device thread. Round
 // trips through the scheduler are noisy, so each runs many times (scripts/bench
-// interleaves the two at random, so that both meet the same load) and the
-// report takes the medians.
+// interleaves the repetitions at random) and the report takes the medians.
 constexpr int PTY_REPETITIONS = 15;
 BENCHMARK(Pty_BareLoop)
     ->UseRealTime()
@@ -112,6 +190,11 @@ BENCHMARK(Pty_BareLoop)
     ->Repetitions(PTY_REPETITIONS)
     ->ReportAggregatesOnly(true);
 BENCHMARK(Pty_SendAndRecv)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(PTY_REPETITIONS)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Pty_Alternating)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(PTY_REPETITIONS)

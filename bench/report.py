@@ -180,12 +180,15 @@ def report(paths):
                 return run
         return None
 
-    bare, ours = median("Pty_BareLoop"), median("Pty_SendAndRecv")
-    if bare and ours:
-        ratio = time_ns(bare) / time_ns(ours)
-        targets.append(("pty round trips through our port: rate against the bare write/poll/read loop",
-                        f"{fmt(time_ns(ours))} against {fmt(time_ns(bare))} a round trip: {ratio:.2f}",
-                        f"≥ {PTY_RATIO_LIMIT}", ratio >= PTY_RATIO_LIMIT))
+    bare, ours, alternating = median("Pty_BareLoop"), median("Pty_SendAndRecv"), median("Pty_Alternating")
+    if alternating:
+        # Judged on the alternating run: one round trip of each in turn, so
+        # both meet the same load.
+        ratio = alternating["ratio"]
+        targets.append(("pty round trips through our port: rate against the bare write/poll/read loop "
+                        "(both in turn, median of 15 runs)",
+                        f"{alternating['ours_us']:.2f} µs against {alternating['bare_us']:.2f} µs a round trip: "
+                        f"{ratio:.3f}", f"≥ {PTY_RATIO_LIMIT}", ratio >= PTY_RATIO_LIMIT))
 
     add("## Targets\n")
     add("| Target | Figure | Limit | |")
@@ -239,9 +242,13 @@ def report(paths):
                 add(f"| {what} | {n} | {fmt(time_ns(run))} | {fmt(time_ns(base[n]))} | "
                     f"{time_ns(run) / time_ns(base[n]):.2f} | {reproduce(ours_name)}, {reproduce(base_name)} |")
     if bare and ours:
-        add(f"| round trip over a pty (medians of 15 interleaved runs): SENDANDRECV through our port / bare loop | 8 | {fmt(time_ns(ours))} | "
-            f"{fmt(time_ns(bare))} | {time_ns(ours) / time_ns(bare):.2f} | "
+        add(f"| pty round trip, separate runs (medians of 15, interleaved): SENDANDRECV through our port / bare "
+            f"loop | 8 | {fmt(time_ns(ours))} | {fmt(time_ns(bare))} | {time_ns(ours) / time_ns(bare):.2f} | "
             f"{reproduce('Pty_SendAndRecv', 'comm_pty_bench')}, {reproduce('Pty_BareLoop', 'comm_pty_bench')} |")
+    if alternating:
+        add(f"| pty round trip, one of each in turn (median of 15): SENDANDRECV through our port / bare loop | 8 | "
+            f"{alternating['ours_us']:.2f} µs | {alternating['bare_us']:.2f} µs | "
+            f"{alternating['ours_us'] / alternating['bare_us']:.2f} | {reproduce('Pty_Alternating', 'comm_pty_bench')} |")
 
     add("\n## Machine\n")
     add(machine(context))

@@ -83,19 +83,25 @@ int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& /*val
     const int length = command.GetLength();
     NextFinder open(text, length, '(');
     NextFinder close(text, length, ')');
-    std::vector<Segment> segments;
     int start = 0;
-    while (start < length || segments.empty()) {
+    // The next NAME(ARGS) piece from `start`, or false when no "(" or no ")"
+    // follows: -4 for the first piece, a dropped result for a rest.
+    auto nextSegment = [&](Segment& s) {
         const int o = start < length ? open.find(start) : NextFinder::NOT_FOUND;
         const int c = start < length ? close.find(start) : NextFinder::NOT_FOUND;
-        if (o < 0 || c < 0) break;  // -4 for this piece; a dropped one if it is a rest
-        Segment s{start, o, o + 1, c};
+        if (o < 0 || c < 0) return false;
+        s = Segment{start, o, o + 1, c};
         if (c < o) s.argsBegin = s.argsEnd = c;  // NAME holds ")" and matches nothing; ARGS is taken as empty
-        segments.push_back(s);
         start = c + 1;
-    }
-    if (segments.empty()) return RESULT_NO_PARENTHESES;
+        return true;
+    };
+    Segment first{};
+    if (!nextSegment(first)) return RESULT_NO_PARENTHESES;
     NameTrimmer trimmer(text);
+    Segment second{};
+    if (!nextSegment(second)) return runOne(data, text, first, trimmer);  // one command, the usual case
+    std::vector<Segment> segments{first, second};
+    for (Segment s{}; nextSegment(s);) segments.push_back(s);
     for (size_t i = segments.size() - 1; i > 0; --i) runOne(data, text, segments[i], trimmer);
     return runOne(data, text, segments[0], trimmer);
 }

@@ -1,4 +1,5 @@
 // "READ" stores the next reply; "WRITE" sends data.
+#include <utility>
 #include <vector>
 
 #include "command/DataCommands.h"
@@ -33,7 +34,7 @@ int mfDevIOWriteOrder(QOLT_DATA& data, CString& args) {
     if (!oneOrTwoItems(items)) return DATA_COMMAND_ARGUMENT_COUNT;
     CString text;
     CDevServer::SvrGetParaValue(data, items[0], text);  // a numeric variable gives the empty text
-    const int code = clearAndSend(data, readSetting(data, SETTING_PROTOCOL), text);
+    const int code = clearAndSend(data, readSetting(data, SETTING_PROTOCOL), std::move(text));
     // Success leaves the status variable alone.
     if (code != SEND_DONE && items.size() == 2) storeNumber(data, items[1], code);
     return code;

@@ -16,13 +16,14 @@ constexpr int SENDANDRECV_ARGUMENT_COUNT = -5;
 namespace CDevBas {
 
 int mf_SendAndRecv(QOLT_DATA& data, CString& args) {
-    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+    std::vector<CString> items = CDevServer::SplitCString(args, ",");
     if (items.size() != 3) return SENDANDRECV_ARGUMENT_COUNT;
     const CString& replyVar = items[1];
     const CString& statusVar = items[2];
 
-    CString request = items[0];  // holds no ",": WRITE sees one item and writes no status
-    const int written = mfDevIOWriteOrder(data, request);
+    // The request holds no ",": WRITE sees one item and writes no status. It
+    // is not used again here, so WRITE may take the item itself.
+    const int written = mfDevIOWriteOrder(data, items[0]);
     if (written < 0) {
         storeNumber(data, statusVar, written);
         return SENDANDRECV_FAILED;

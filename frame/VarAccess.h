@@ -25,6 +25,10 @@ int to_T(QOLT_DATA& data, CString& name, int& out);
 inline void storeNumber(QOLT_DATA& data, const CString& name, double value) {
     CDevServer::SvrSetParaValue(data, name, value);
 }
-inline void storeText(QOLT_DATA& data, const CString& name, CString value) {
+// A text the caller holds is passed on as it is; a temporary is kept here.
+inline void storeText(QOLT_DATA& data, const CString& name, CString& value) {
+    CDevServer::SvrSetParaValue(data, name, value);
+}
+inline void storeText(QOLT_DATA& data, const CString& name, CString&& value) {
     CDevServer::SvrSetParaValue(data, name, value);
 }
