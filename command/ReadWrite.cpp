@@ -30,10 +30,10 @@ int mf_Read(QOLT_DATA& data, CString& args) {
 
 // -2 hexadecimal text rejected and -3 nothing sent, as clearAndSend reports them.
 int mfDevIOWriteOrder(QOLT_DATA& data, CString& args) {
-    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+    std::vector<CString> items = CDevServer::SplitCString(args, ",");
     if (!oneOrTwoItems(items)) return DATA_COMMAND_ARGUMENT_COUNT;
     CString text;
-    CDevServer::SvrGetParaValue(data, items[0], text);  // a numeric variable gives the empty text
+    CDevServer::SvrGetParaValue(data, std::move(items[0]), text);  // a numeric variable gives the empty text
     const int code = clearAndSend(data, readSetting(data, SETTING_PROTOCOL), std::move(text));
     // Success leaves the status variable alone.
     if (code != SEND_DONE && items.size() == 2) storeNumber(data, items[1], code);

@@ -1,4 +1,5 @@
 // "SENDANDRECV(data, reply, status)": "WRITE", then the configured receive.
+#include <utility>
 #include <vector>
 
 #include "command/DataCommands.h"
@@ -18,8 +19,7 @@ namespace CDevBas {
 int mf_SendAndRecv(QOLT_DATA& data, CString& args) {
     std::vector<CString> items = CDevServer::SplitCString(args, ",");
     if (items.size() != 3) return SENDANDRECV_ARGUMENT_COUNT;
-    const CString& replyVar = items[1];
-    const CString& statusVar = items[2];
+    const CString& statusVar = items[2];  // the reply variable is items[1]
 
     // The request holds no ",": WRITE sees one item and writes no status. It
     // is not used again here, so WRITE may take the item itself.
@@ -34,8 +34,10 @@ int mf_SendAndRecv(QOLT_DATA& data, CString& args) {
         storeNumber(data, statusVar, code);
         return SENDANDRECV_FAILED;
     }
-    storeNumber(data, statusVar, 0);
-    storeText(data, replyVar, reply);
+    // The last use of both names: they are handed on, not copied.
+    double replied = 0.0;
+    CDevServer::SvrSetParaValue(data, std::move(items[2]), replied);
+    CDevServer::SvrSetParaValue(data, std::move(items[1]), reply);
     return SENDANDRECV_REPLIED;
 }
 
