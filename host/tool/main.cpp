@@ -29,12 +29,6 @@ int fail(const std::string& message) {
     return EXIT_USAGE_OR_PORT;
 }
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-    return text;
-}
-
 bool useColor(const ToolOptions& options) {
     switch (options.color) {
         case ColorMode::Always:
@@ -68,10 +62,7 @@ bool openLine(const ToolOptions& options, Line& line, std::string& error) {
     std::string path = options.portPath;
     if (!options.simulator.empty()) {
         line.simulator = startSimulator(options.simulator, options.line, error);
-        if (!line.simulator) {
-            error += " (simulated devices: " + joined(simulatorNames()) + ")";
-            return false;
-        }
+        if (!line.simulator) return false;  // the reason names the known devices
         path = line.simulator->portPath();
     }
     if (path.empty()) return true;
