@@ -13,6 +13,12 @@ struct AlgoParams {
     uint32_t xorOut;
 };
 
+// Tables for eight bytes a step: byteThenZeros[k][b] is the register after
+// the byte b and k zero bytes, starting from a zero register.
+struct CrcSlices {
+    uint32_t byteThenZeros[8][256];
+};
+
 class CrcCalculator {
 public:
     // Copies the parameters and fills the 256-entry table. The engine is
@@ -23,8 +29,15 @@ public:
     // The result has no bits above widthBits. The update form follows refOut.
     uint64_t Calc(const char* data, int offset, int length) const noexcept;
 
+    // Fills `slices` from the table and lets Calc take eight bytes a step,
+    // with the same results. Worth it only for an engine that is used again
+    // and again (the catalogue's); `slices` must live as long as the engine.
+    // Widths other than 8, 16, 24 and 32 keep to one byte a step.
+    void attachSlices(CrcSlices& slices) noexcept;
+
     AlgoParams params;
     uint8_t widthBits;
     uint64_t mask;
     uint64_t table[256];
+    const CrcSlices* slices = nullptr;
 };

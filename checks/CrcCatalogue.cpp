@@ -95,15 +95,33 @@ const AlgoParams stdCrcPar[STD_CRC_COUNT] = {
 };
 
 namespace {
-using EngineTable = std::array<CrcCalculator, STD_CRC_COUNT>;
+// A row's engine with its tables for eight bytes a step, built on the row's
+// first use and kept for the run: rows a project never names cost nothing.
+struct CatalogueEngine {
+    explicit CatalogueEngine(const AlgoParams& params) noexcept : engine(params) { engine.attachSlices(slices); }
+    CatalogueEngine(const CatalogueEngine&) = delete;
+    CatalogueEngine& operator=(const CatalogueEngine&) = delete;
+
+    CrcSlices slices;
+    CrcCalculator engine;
+};
+
+template <std::size_t Row>
+const CrcCalculator& rowEngine() {
+    static const CatalogueEngine row(stdCrcPar[Row]);
+    return row.engine;
+}
+
+using RowEngine = const CrcCalculator& (*)();
 
 template <std::size_t... Row>
-EngineTable buildEngines(std::index_sequence<Row...>) {
-    return EngineTable{CrcCalculator(stdCrcPar[Row])...};
+constexpr std::array<RowEngine, STD_CRC_COUNT> rowEngines(std::index_sequence<Row...>) {
+    return {&rowEngine<Row>...};
 }
 }  // namespace
 
 const CrcCalculator& stdCrcEngine(int index) {
-    static const EngineTable engines = buildEngines(std::make_index_sequence<STD_CRC_COUNT>{});
-    return engines[static_cast<std::size_t>(index)];
+    static constexpr std::array<RowEngine, STD_CRC_COUNT> engines =
+        rowEngines(std::make_index_sequence<STD_CRC_COUNT>{});
+    return engines[static_cast<std::size_t>(index)]();
 }

@@ -12,6 +12,7 @@ extern const CString IOCTRL_STR_STDCRC[STD_CRC_COUNT];
 extern const AlgoParams stdCrcPar[STD_CRC_COUNT];
 
 // The engine of row `index` (0 to 41). The parameters never change, so each
-// table is built once, on first use, instead of per command; the result is
-// the same as that of an engine built afresh from stdCrcPar[index].
+// row's tables, those for eight bytes a step included, are built once, at the
+// row's first use, instead of per command; the result is the same as that of
+// an engine built afresh from stdCrcPar[index].
 const CrcCalculator& stdCrcEngine(int index);

@@ -106,4 +106,74 @@ TEST(BaseCrc, PresetsGiveTheirAlgorithmsAndFourDigits) {
     }
 }
 
+// The table entry as the documented construction computes it, step by step
+// for every index: the oracle for the engine's shortcut through linearity.
+uint64_t documentedEntry(const AlgoParams& p, unsigned i) {
+    const int width = p.width & 0xFF;
+    auto bit = [](uint64_t v, int k) { return k >= 0 && k < 64 && ((v >> k) & 1u) != 0; };
+    auto reflected = [](uint64_t v, int w) {
+        uint64_t r = 0;
+        for (int k = 0; k < w && k < 64; ++k) {
+            if (((v >> k) & 1u) != 0 && w - 1 - k < 64) r |= uint64_t{1} << (w - 1 - k);
+        }
+        return r;
+    };
+    uint64_t r = p.refIn ? reflected(i, width) : (width > 8 ? (width - 8 >= 64 ? 0 : uint64_t{i} << (width - 8)) : i);
+    for (int step = 0; step < 8; ++step) r = bit(r, width - 1) ? (r << 1) ^ p.poly : r << 1;
+    if (p.refOut) r = reflected(r, width);
+    const uint64_t mask = width <= 63 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
+    return r & mask;
+}
+
+AlgoParams randomParams(std::mt19937& rng, int width) {
+    AlgoParams p{width, static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng()), (rng() & 1u) != 0,
+                 (rng() & 1u) != 0, static_cast<uint32_t>(rng())};
+    return p;
+}
+
+TEST(CrcCalculator, TableEqualsTheStepByStepConstructionForAnyParameters) {
+    std::mt19937 rng(8);
+    for (int width = 0; width <= 66; ++width) {
+        for (int trial = 0; trial < 4; ++trial) {
+            const AlgoParams p = randomParams(rng, width);
+            const CrcCalculator engine(p);
+            for (unsigned i = 0; i < 256; ++i) ASSERT_EQ(engine.table[i], documentedEntry(p, i)) << width << " " << i;
+        }
+    }
+}
+
+// Eight bytes a step must give what one byte a step gives, for both update
+// forms, every length around the step and every alignment of the data.
+TEST(CrcCalculator, EightBytesAStepGiveTheSameResultsAsOne) {
+    std::mt19937 rng(88);
+    const auto data = crc_model::randomBytes(rng, 96);
+    const char* bytes = reinterpret_cast<const char*>(data.data());
+    static CrcSlices slices;
+    for (int width : {8, 16, 24, 32}) {
+        for (int trial = 0; trial < 16; ++trial) {
+            AlgoParams p = randomParams(rng, width);
+            if (trial < 8) p.refOut = p.refIn;  // the form every catalogue row has
+            const CrcCalculator plain(p);
+            CrcCalculator sliced(p);
+            sliced.attachSlices(slices);
+            ASSERT_NE(sliced.slices, nullptr);
+            for (int offset = 0; offset < 8; ++offset) {
+                for (int length = 0; offset + length <= 88; ++length) {
+                    ASSERT_EQ(sliced.Calc(bytes, offset, length), plain.Calc(bytes, offset, length))
+                        << "width " << width << " refIn " << p.refIn << " refOut " << p.refOut << " offset " << offset
+                        << " length " << length;
+                }
+            }
+        }
+    }
+    // Widths that are no whole number of bytes keep to one byte a step.
+    CrcCalculator odd(AlgoParams{12, 0x80F, 0, false, false, 0});
+    odd.attachSlices(slices);
+    EXPECT_EQ(odd.slices, nullptr);
+}
+
+TEST(CrcCatalogue, EveryRowTakesEightBytesAStep) {
+    for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(stdCrcEngine(index).slices, nullptr) << index;
+}
+
 }  // namespace
