@@ -181,17 +181,17 @@ def report(paths):
         return None
 
     bare, ours, alternating = median("Pty_BareLoop"), median("Pty_SendAndRecv"), median("Pty_Alternating")
-    if bare and ours:
-        # Judged on the two loops as such, each run 15 times in random order.
-        # The alternating run (one round trip of each in turn) is shown
-        # beside it: there the bare leg's system calls and the device thread
-        # leave the driver's code and data cold for every round trip.
-        ratio = time_ns(bare) / time_ns(ours)
-        cold = f"; one of each in turn: {alternating['ratio']:.2f}" if alternating else ""
+    if alternating:
+        # Judged on the alternating run: one round trip of each in turn, so
+        # that drifting machine load meets both alike (its spread is below
+        # 1 %, that of two separate loops 5 % and more). The two loops run
+        # apart are shown beside it.
+        ratio = alternating["ratio"]
+        apart = f"; run apart: {time_ns(bare) / time_ns(ours):.2f}" if bare and ours else ""
         targets.append(("pty round trips through our port: rate against the bare write/poll/read loop "
-                        "(medians of 15 runs each)",
-                        f"{fmt(time_ns(ours))} against {fmt(time_ns(bare))} a round trip: {ratio:.2f}{cold}",
-                        f"≥ {PTY_RATIO_LIMIT}", ratio >= PTY_RATIO_LIMIT))
+                        "(one of each in turn, median of 15 runs)",
+                        f"{alternating['ours_us']:.2f} µs against {alternating['bare_us']:.2f} µs a round trip: "
+                        f"{ratio:.3f}{apart}", f"≥ {PTY_RATIO_LIMIT}", ratio >= PTY_RATIO_LIMIT))
 
     add("## Targets\n")
     add("| Target | Figure | Limit | |")
