@@ -47,9 +47,10 @@ std::vector<CString> splitAt(CString& text, const char* sep, size_t sepLength) {
         while (end > begin && isBlank(end[-1])) --end;
         hit = findIn(begin, end, sep, sepLength);
     }
-    CString last(begin, static_cast<int>(end - begin));
-    items.push_back(last);
-    text = std::move(last);
+    items.emplace_back(begin, static_cast<int>(end - begin));
+    // The text's own storage holds the longer untrimmed rest, so the copy
+    // into it needs no new block.
+    text = items.back();
     return items;
 }
 // The text is searched as a C string, as CString::Find does; the cut skips
