@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include "port/LineSetup.h"
+#include "tool/HelpTexts.h"
 #include "tool/ConfigBlob.h"
 #include "tool/TextUtil.h"
+#include "tool/WorkbenchOptions.h"
 
 namespace comm_host {
 namespace {
@@ -60,7 +62,7 @@ struct RawOptions {
     std::vector<std::string> writes;
 };
 
-bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
+bool convert(const RawOptions& raw, ToolOptions& options, DeviceSettings& settings, std::string& error) {
     if (!parseParity(raw.parity, options.line.parity)) {
         error = "--parity '" + raw.parity + "': use N, E or O (none, even, odd)";
         return false;
@@ -88,7 +90,6 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
     if (!raw.blobFile.empty()) {
         if (!readBlobFile(raw.blobFile, options.blob, error)) return false;
     } else {
-        DeviceSettings settings;
         for (const std::string& text : raw.sets)
             if (!applySettings(text, settings, error)) return false;
         options.blob = countedBlob(settings);
@@ -121,7 +122,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("-s,--simulate", result.simulator, "Talk to a built-in simulated device instead of a port")
         ->excludes(port)
         ->group("Line");
-    app.add_option("-b,--baud", result.line.baud, "Baud rate")->capture_default_str()->group("Line");
+    app.add_option("-b,--baud", result.line.baud,
+                   "Baud rate: a standard one, or any from 50 to 12000000 (250000, 31250, ...)")->capture_default_str()->group("Line");
     app.add_option("--databits", result.line.dataBits, "Data bits, 5 to 8")->capture_default_str()->group("Line");
     app.add_option("--parity", raw.parity, "Parity: N, E or O")->capture_default_str()->group("Line");
     app.add_option("--stopbits", result.line.stopBits, "Stop bits, 1 or 2")->capture_default_str()->group("Line");
@@ -149,7 +151,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
         ->allow_extra_args(false)
         ->group("Actions");
-    app.add_option("--poll", result.polls, "Poll the device N times after the writes, printing each delivery")
+    app.add_option("--poll", result.polls,
+                   "Poll the device N times after the writes, printing each delivery; 0 polls until Ctrl-C")
         ->check(CLI::Range(0, 1000000))
         ->group("Actions");
     app.add_flag("-i,--interactive", result.interactive,
@@ -164,6 +167,10 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         ->capture_default_str()
         ->group("Output");
 
+    WorkbenchRaw workbench;
+    addWorkbenchOptions(app, result, workbench);
+    app.footer(simulatorHelp() + "\nAt the prompt and in scripts:\n" + directiveHelp());
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -177,7 +184,11 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         message = e.what();
         return ParseOutcome::BadUsage;
     }
-    if (!convert(raw, result, message)) return ParseOutcome::BadUsage;
+    DeviceSettings settings;
+    if (!convert(raw, result, settings, message) ||
+        !convertWorkbench(app, workbench, settings, !raw.blobFile.empty(), result, message))
+        return ParseOutcome::BadUsage;
+    for (const std::string& arg : args) result.commandLine += (result.commandLine.empty() ? "" : " ") + arg;
     options = std::move(result);
     return ParseOutcome::Run;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tool/ChannelWrite.h"
+#include "tool/CommandTiming.h"
 #include "tool/VariableHost.h"
 
 namespace comm_host {
@@ -20,6 +21,7 @@ struct Outcome {
     std::vector<NamedValue> changed;          // variables stored, as the command names them
     std::vector<std::string> negativeStatus;  // status variables left below 0
     std::vector<ChannelDelivery> deliveries;  // Poll: what reached the channels
+    CommandTiming timing;                     // how long it took
 
     bool failed() const { return result != 0 || !negativeStatus.empty(); }
     bool isNegativeStatus(const std::string& name) const {

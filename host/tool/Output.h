@@ -22,6 +22,9 @@ std::string formatJson(const Outcome& outcome);
 // Every variable as one JSON object: {"variables":{"name":value,...}}.
 std::string formatVariablesJson(const std::vector<NamedValue>& variables);
 
+// What a directive that acts on the line did: {"directive":":rts on","done":"RTS on"}.
+std::string formatDirectiveJson(const std::string& directive, const std::string& done);
+
 // Whether `text` is well-formed UTF-8.
 bool isValidUtf8(const std::string& text);
 

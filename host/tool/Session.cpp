@@ -4,6 +4,10 @@
 #include <iostream>
 
 #include "tool/CommandArguments.h"
+#include "tool/CommandTiming.h"
+#include "tool/HelpTexts.h"
+#include "tool/LineDirectives.h"
+#include "tool/ScriptReader.h"
 #include "tool/Output.h"
 #include "tool/TextUtil.h"
 
@@ -13,14 +17,6 @@ namespace {
 // Both channels asked for, as the HMI asks when both are in use.
 constexpr int CHANNEL_FLAGS[] = {1, 1};
 
-const char* const DIRECTIVE_HELP =
-    "Type a command string, e.g. SENDANDRECV(0102,reply,st), or a directive:\n"
-    "  :poll [N]                     poll the device N times (default 1)\n"
-    "  :write CH=VALUE[:type]        write channel CH (1 or 2) as the HMI does\n"
-    "  :var NAME:type[=VALUE]        declare a variable (int, double or string)\n"
-    "  :vars                         show every variable\n"
-    "  :help                         this text\n"
-    "  :quit                         end the session\n";
 
 bool isNegative(const Value& value) {
     return (value.type == DATATYPE_INT && value.intValue < 0) ||
@@ -31,7 +27,10 @@ bool isNegative(const Value& value) {
 
 void Session::report(const Outcome& outcome) {
     if (outcome.failed()) anyFailed_ = true;
-    out_ << (style_.json ? formatJson(outcome) : formatText(outcome, style_.color)) << '\n';
+    if (style_.json)
+        out_ << formatJson(outcome) << '\n';
+    else
+        out_ << formatText(outcome, style_.color) << (style_.timing ? "   " + formatTiming(outcome.timing) : "") << '\n';
     out_.flush();
     if (portGone_()) portFailed_ = true;
 }
@@ -41,7 +40,9 @@ Outcome Session::runCommand(const std::string& command) {
     outcome.kind = Outcome::Kind::Command;
     outcome.command = command;
     host_.beginRecording();
+    const TimingProbe probe(port_);
     outcome.result = device_.DevIOCtrl(command.c_str());
+    outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     // As the command names them, not as the driver happened to store them.
     std::stable_sort(outcome.changed.begin(), outcome.changed.end(), [&](const NamedValue& a, const NamedValue& b) {
@@ -73,7 +74,9 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
             data = &value.stringValue[0];
             break;  // zero-terminated since C++11
     }
+    const TimingProbe probe(port_);
     outcome.result = device_.WriteChannel(write.channel - 1, value.type, data);
+    outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     report(outcome);
     return outcome;
@@ -84,7 +87,9 @@ Outcome Session::poll() {
     outcome.kind = Outcome::Kind::Poll;
     outcome.pollNumber = ++pollCount_;
     host_.beginRecording();
+    const TimingProbe probe(port_);
     outcome.result = device_.CollectDevData(CHANNEL_FLAGS, 2);
+    outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     outcome.deliveries = host_.deliveries();
     report(outcome);
@@ -116,7 +121,7 @@ bool Session::runDirective(const std::string& line) {
     const std::string argument = space == std::string::npos ? "" : trimmed(line.substr(space));
     if (word == ":quit" || word == ":q") return false;
     if (word == ":help") {
-        out_ << DIRECTIVE_HELP;
+        out_ << directiveHelp();
     } else if (word == ":vars") {
         printVariables();
     } else if (word == ":var") {
@@ -135,10 +140,68 @@ bool Session::runDirective(const std::string& line) {
         std::string error;
         if (!parseChannelWrite(argument, write, error)) return usageError(error);
         writeChannel(write);
+    } else if (word == ":set") {
+        std::string error;
+        if (!assignVariable(argument, error)) return usageError(error);
+    } else if (word == ":run") {
+        std::string error;
+        if (!runFile(argument, error)) return usageError(error);
+    } else if (isLineDirective(word)) {
+        std::string done;
+        std::string error;
+        if (!runLineDirective(port_, word, argument, done, error)) return usageError(error);
+        if (style_.json)
+            out_ << formatDirectiveJson(word + (argument.empty() ? "" : " " + argument), done) << std::endl;
+        else
+            out_ << done << std::endl;
     } else {
         return usageError("unknown directive " + word + " (try :help)");
     }
     return !portFailed_;
+}
+
+bool Session::assignVariable(const std::string& argument, std::string& error) {
+    const size_t equals = argument.find('=');
+    const std::string name = trimmed(argument.substr(0, equals));
+    if (equals == std::string::npos || name.empty()) {
+        error = ":set takes NAME=VALUE";
+        return false;
+    }
+    const Value* declared = host_.find(name);
+    if (declared == nullptr) {
+        error = ":set " + name + ": no such variable (declare it with :var " + name + ":type)";
+        return false;
+    }
+    NamedValue variable{name, *declared};
+    if (!parseValue(argument.substr(equals + 1), variable.value, error)) {
+        error = ":set " + name + ": " + error;
+        return false;
+    }
+    host_.declare(variable);
+    return true;
+}
+
+// A file that runs itself, directly or through others, would never end.
+constexpr int MAX_RUN_DEPTH = 16;
+
+bool Session::runFile(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = ":run takes a script file";
+        return false;
+    }
+    if (runDepth_ >= MAX_RUN_DEPTH) {
+        error = ":run " + path + ": more than " + std::to_string(MAX_RUN_DEPTH) + " files deep (does it run itself?)";
+        return false;
+    }
+    std::vector<ScriptLine> lines;
+    if (!readScriptFile(path, lines, error)) return false;
+    ++runDepth_;
+    bool going = true;
+    for (const ScriptLine& line : lines)
+        if (going) going = runLine(line.text);
+    --runDepth_;
+    // :quit inside the file ends the file, not the session.
+    return true;
 }
 
 bool Session::runLine(const std::string& line) {

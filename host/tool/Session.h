@@ -16,7 +16,10 @@ namespace comm_host {
 struct ReportStyle {
     bool json = false;
     bool color = false;
+    bool timing = false;  // the time each took, in text output (JSON always has it)
 };
+
+class SerialPort;
 
 class Session {
 public:
@@ -33,9 +36,13 @@ public:
 
     // A command string, or a directive of the prompt and of scripts:
     // :poll [N], :write CH=VALUE[:type], :var NAME:type[=VALUE], :vars,
-    // :help, :quit.
+    // :set NAME=VALUE, :run FILE, :rts, :dtr, :break, :baud, :help, :quit.
     // False when the session should end (:quit, or the port is gone).
     bool runLine(const std::string& line);
+
+    // The port the device works on (none: nullptr), for the exchange times
+    // and the directives that act on the line itself.
+    void attachPort(SerialPort* port) { port_ = port; }
 
     bool anyFailed() const { return anyFailed_; }
     bool portFailed() const { return portFailed_; }
@@ -45,13 +52,17 @@ private:
     bool runDirective(const std::string& line);
     bool usageError(const std::string& message);
     void printVariables();
+    bool assignVariable(const std::string& argument, std::string& error);
+    bool runFile(const std::string& path, std::string& error);
 
     IDeviceCtrl& device_;
     VariableHost& host_;
     std::ostream& out_;
     ReportStyle style_;
     std::function<bool()> portGone_;
+    SerialPort* port_ = nullptr;
     int pollCount_ = 0;
+    int runDepth_ = 0;
     bool anyFailed_ = false;
     bool portFailed_ = false;
 };

@@ -10,11 +10,16 @@
 #include "sim/Simulator.h"
 #include "tool/DriverInfo.h"
 #include "tool/DriverLibrary.h"
+#include "tool/Interrupt.h"
+#include "tool/Monitor.h"
 #include "tool/Options.h"
 #include "tool/PortList.h"
 #include "tool/Prompt.h"
+#include "tool/Reconnect.h"
+#include "tool/Repetition.h"
 #include "tool/ScriptReader.h"
 #include "tool/Session.h"
+#include "tool/SessionLog.h"
 #include "tool/TraceDump.h"
 
 namespace comm_host {
@@ -126,28 +131,49 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     device->InitDevice(options.blob.data(), static_cast<int>(options.blob.size()));
 
     SerialPort* port = line.port.get();
-    Session session(*device, host, std::cout, ReportStyle{options.json, useColor(options)},
-                    [port] { return port != nullptr && port->failed(); });
+    // With --reconnect a port that went away is waited for; the session ends
+    // only when it does not come back.
+    const bool reconnect = options.reconnect;
+    const auto portGone = [port, reconnect] {
+        if (port == nullptr || !port->failed()) return false;
+        return !reconnect || !awaitPortReturn(*port, std::cerr);
+    };
+    Session session(*device, host, std::cout, ReportStyle{options.json, useColor(options), options.timing}, portGone);
+    session.attachPort(port);
     bool going = true;
-    for (const std::string& command : options.commands)
-        if (going) going = session.runLine(command);
-    for (const ScriptLine& scriptLine : inputs.script)
-        if (going) going = session.runLine(scriptLine.text);
-    if (going && inputs.scriptFromStdin) going = runStream(session, std::cin);
+    // Ctrl-C that ends an open-ended run ends the rest of it too, but is no failure.
+    const auto goOn = [&going] { return going && !interruptRequested(); };
+    going = runRounds(options.repeat, options.intervalMs, [&](long) {
+        for (const std::string& command : options.commands)
+            if (going) going = session.runLine(command);
+        for (const ScriptLine& scriptLine : inputs.script)
+            if (going) going = session.runLine(scriptLine.text);
+        return going;
+    }) || (going && interruptRequested());
+    if (goOn() && inputs.scriptFromStdin) going = runStream(session, std::cin);
     for (const ChannelWrite& write : options.writes) {
-        if (!going) break;
+        if (!goOn()) break;
         session.writeChannel(write);
         going = !session.portFailed();
     }
-    for (int i = 0; i < options.polls && going; ++i) {
-        session.poll();
-        going = !session.portFailed();
+    if (goOn() && (options.polls > 0 || options.pollForever))
+        runRounds(options.pollForever ? 0 : options.polls, options.intervalMs, [&](long) {
+            session.poll();
+            return going = !session.portFailed();
+        });
+    if (goOn() && options.monitor && port != nullptr) {
+        MonitorPlan plan{options.splitRule, options.forSeconds, options.json, describeSplitRule(options.splitRule)};
+        if (!monitorLine(*port, plan, std::cout, std::cerr, [&] { return !portGone(); })) going = false;
     }
-    if (going && inputs.stdinAfterwards) going = runStream(session, std::cin);
-    if (going && inputs.prompt) {
+    if (goOn() && inputs.stdinAfterwards) going = runStream(session, std::cin);
+    if (goOn() && inputs.prompt) {
         std::cout << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
-                  << "; :help for directives, Ctrl-D to end\n";
-        Prompt prompt(defaultHistoryFile());
+                  << "; :help for directives, Tab completes, Ctrl-D to end\n";
+        Prompt prompt(defaultHistoryFile(), [&host] {
+            std::vector<std::string> names;
+            for (const NamedValue& variable : host.all()) names.push_back(variable.name);
+            return names;
+        });
         std::string text;
         while (going && prompt.readLine(text)) going = session.runLine(text);
         if (going) std::cout << '\n';  // Ctrl-D leaves the cursor after the prompt
@@ -155,7 +181,8 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     device->CleanupDevice();
     driver->destroyDevice(device);
-    if (session.portFailed()) return fail("port: " + port->failure());
+    if (session.portFailed() || (port != nullptr && port->failed() && !options.reconnect))
+        return fail("port: " + port->failure());
     return session.anyFailed() ? EXIT_COMMAND_FAILED : EXIT_ALL_OK;
 }
 
@@ -171,6 +198,12 @@ int run(int argc, char** argv) {
             return EXIT_USAGE_OR_PORT;
         case ParseOutcome::Run:
             break;
+    }
+    std::unique_ptr<SessionLog> log;
+    if (!options.logPath.empty()) {
+        std::string error;
+        log = SessionLog::open(options.logPath, options.commandLine, error);
+        if (!log) return fail(error);
     }
     if (options.listPorts || options.info) {
         if (options.listPorts) listPortsTo(std::cout);

@@ -1,0 +1,25 @@
+// Ctrl-C during the tool's open-ended runs (--repeat 0, --poll 0, --monitor,
+// waiting for a port to come back). Within a watch, Ctrl-C does not kill the
+// process with the device object in the middle of a call: it is noted, the
+// run stops at its next look, and the tool cleans up and ends as usual. A
+// second Ctrl-C before that look ends the process at once.
+#pragma once
+
+namespace comm_host {
+
+class InterruptWatch {
+public:
+    InterruptWatch();   // catches Ctrl-C from here on
+    ~InterruptWatch();  // gives it back to whoever had it before
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+};
+
+// Whether Ctrl-C was pressed during a watch. It stays noted once the watch
+// is over, so that the rest of the run is skipped too.
+bool interruptRequested();
+
+// Sleeps `ms` milliseconds; returns false at once, early, on Ctrl-C.
+bool pauseUnlessInterrupted(unsigned int ms);
+
+}  // namespace comm_host
