@@ -26,6 +26,7 @@ extern "C" void onInterrupt(int) {
 
 InterruptWatch::InterruptWatch() {
     if (watches++ > 0) return;
+    interrupted = 0;
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);

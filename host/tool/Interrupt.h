@@ -9,7 +9,7 @@ namespace comm_host {
 
 class InterruptWatch {
 public:
-    InterruptWatch();   // catches Ctrl-C from here on
+    InterruptWatch();   // catches Ctrl-C from here on; an outermost watch starts afresh
     ~InterruptWatch();  // gives it back to whoever had it before
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
