@@ -47,7 +47,7 @@ bool pauseUnlessInterrupted(unsigned int ms) {
     // Slices, so that a Ctrl-C that arrives between two looks is not slept through.
     constexpr long SLICE_MS = 50;
     while (interrupted == 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return true;
         ::poll(nullptr, 0, static_cast<int>(std::min(left, SLICE_MS)));
     }

@@ -17,7 +17,7 @@ bool runRounds(long count, unsigned int intervalMs, const std::function<bool(lon
         if (n > 1) {
             const auto now = Clock::now();
             if (next > now) {
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
                 if (!pauseUnlessInterrupted(static_cast<unsigned int>(wait))) return false;
             } else {
                 next = now;
