@@ -12,7 +12,7 @@ namespace comm_host {
 
 struct CommandTiming {
     bool measured = false;
-    double elapsedMs = 0;  // the whole call into the driver
+    double elapsedMs = 0;   // the whole call into the driver
     bool answered = false;  // bytes came after the last byte sent
     double firstByteMs = 0;
     double lastByteMs = 0;

@@ -1,6 +1,9 @@
 #include "tool/Completion.h"
 
+#include <editline/readline.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "tool/Keywords.h"
 #include "tool/TextUtil.h"
@@ -14,7 +17,36 @@ bool startsWith(const std::string& text, const std::string& prefix, bool ignoreC
     return ignoreCase ? equalsIgnoreCase(head, prefix) : head == prefix;
 }
 
+// The line editor calls plain functions; one prompt is open at a time.
+NameSource variableSource;
+std::vector<std::string> matches;
+
+extern "C" char* nextMatch(const char*, int state) {
+    static size_t next = 0;
+    if (state == 0) next = 0;
+    return next < matches.size() ? strdup(matches[next++].c_str()) : nullptr;
+}
+
+extern "C" char** complete(const char* text, int start, int) {
+    // After ":run " the word is a file name: the editor's own completion.
+    const std::string before(rl_line_buffer, static_cast<size_t>(start));
+    if (before.rfind(":run", 0) == 0) return nullptr;
+    rl_attempted_completion_over = 1;
+    matches = completionsFor(text, variableSource ? variableSource() : std::vector<std::string>{});
+    return rl_completion_matches(text, nextMatch);
+}
+
 }  // namespace
+
+void installCompletion(NameSource variableNames) {
+    variableSource = std::move(variableNames);
+    rl_attempted_completion_function = complete;
+    // A word starts after a blank, a parenthesis, a comma or '=', so that
+    // "SENDANDRECV(0102,rep" completes "rep".
+    rl_basic_word_break_characters = " \t\n(),=";
+    rl_completer_word_break_characters = const_cast<char*>(rl_basic_word_break_characters);
+    rl_completion_append_character = '\0';
+}
 
 const std::vector<std::string>& directiveNames() {
     static const std::vector<std::string> names{":poll", ":write", ":var",   ":set",  ":vars", ":run",

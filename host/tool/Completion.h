@@ -2,10 +2,17 @@
 // directives and the declared variables' names; after ":run " a file name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace comm_host {
+
+// The declared variables' names, asked afresh at each Tab.
+using NameSource = std::function<std::vector<std::string>()>;
+
+// Hands the line editor of the prompt its completion; before the prompt opens.
+void installCompletion(NameSource variableNames);
 
 // The candidates that start with `prefix`: keywords and directives without
 // regard to case (the driver matches keywords so), variable names exactly.

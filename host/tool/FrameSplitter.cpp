@@ -36,14 +36,22 @@ bool splitRuleFromSettings(const DeviceSettings& settings, unsigned int gapMs, S
     const int length = v[DeviceSettings::StopLength];
     const int mode = v[DeviceSettings::EndMode];
     switch (mode) {
-        case 0: made.kind = SplitRule::Kind::StopChar; break;
-        case 1: made.kind = SplitRule::Kind::Length; break;
+        case 0:
+            made.kind = SplitRule::Kind::StopChar;
+            break;
+        case 1:
+            made.kind = SplitRule::Kind::Length;
+            break;
         case 2:
             made.kind = SplitRule::Kind::Silence;
             made.silenceMs = v[DeviceSettings::Wait] > 0 ? static_cast<unsigned int>(v[DeviceSettings::Wait]) : gapMs;
             break;
-        case 3: made.kind = SplitRule::Kind::StopCharOrLength; break;
-        case 4: made.kind = SplitRule::Kind::StartStop; break;
+        case 3:
+            made.kind = SplitRule::Kind::StopCharOrLength;
+            break;
+        case 4:
+            made.kind = SplitRule::Kind::StartStop;
+            break;
         default:
             error = "end mode " + std::to_string(mode) + " cuts no frames; give --split";
             return false;
@@ -112,11 +120,16 @@ void FrameSplitter::emit(Frame::Kind kind, std::vector<Frame>& out) {
 bool FrameSplitter::endsFrame() const {
     const unsigned char last = static_cast<unsigned char>(current_.back());
     switch (rule_.kind) {
-        case SplitRule::Kind::Silence: return false;
-        case SplitRule::Kind::StopChar: return last == rule_.stop;
-        case SplitRule::Kind::Length: return current_.size() >= rule_.length;
-        case SplitRule::Kind::StopCharOrLength: return last == rule_.stop || current_.size() >= rule_.length;
-        case SplitRule::Kind::StartStop: return inFrame_ && last == rule_.stop;
+        case SplitRule::Kind::Silence:
+            return false;
+        case SplitRule::Kind::StopChar:
+            return last == rule_.stop;
+        case SplitRule::Kind::Length:
+            return current_.size() >= rule_.length;
+        case SplitRule::Kind::StopCharOrLength:
+            return last == rule_.stop || current_.size() >= rule_.length;
+        case SplitRule::Kind::StartStop:
+            return inFrame_ && last == rule_.stop;
         case SplitRule::Kind::StopString:
             return current_.size() >= rule_.stopString.size() &&
                    current_.compare(current_.size() - rule_.stopString.size(), std::string::npos, rule_.stopString) ==

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "port/SerialPort.h"
-#include "tool/Interrupt.h"
+#include "tool/CtrlCWatch.h"
 #include "tool/TraceDump.h"
 
 namespace comm_host {
@@ -38,9 +38,12 @@ std::string printable(const std::string& bytes) {
 
 const char* kindName(Frame::Kind kind) {
     switch (kind) {
-        case Frame::Kind::Complete: return "complete";
-        case Frame::Kind::Incomplete: return "incomplete";
-        case Frame::Kind::Outside: return "outside";
+        case Frame::Kind::Complete:
+            return "complete";
+        case Frame::Kind::Incomplete:
+            return "incomplete";
+        case Frame::Kind::Outside:
+            return "outside";
     }
     return "";
 }
@@ -55,14 +58,18 @@ std::string byteName(unsigned char byte) {
 
 std::string describeSplitRule(const SplitRule& rule) {
     switch (rule.kind) {
-        case SplitRule::Kind::Silence: return "a silence of " + std::to_string(rule.silenceMs) + " ms";
-        case SplitRule::Kind::StopChar: return "stop character " + byteName(rule.stop);
-        case SplitRule::Kind::Length: return "length " + std::to_string(rule.length);
+        case SplitRule::Kind::Silence:
+            return "a silence of " + std::to_string(rule.silenceMs) + " ms";
+        case SplitRule::Kind::StopChar:
+            return "stop character " + byteName(rule.stop);
+        case SplitRule::Kind::Length:
+            return "length " + std::to_string(rule.length);
         case SplitRule::Kind::StopCharOrLength:
             return "stop character " + byteName(rule.stop) + " or length " + std::to_string(rule.length);
         case SplitRule::Kind::StartStop:
             return "start character " + byteName(rule.start) + " to stop character " + byteName(rule.stop);
-        case SplitRule::Kind::StopString: return "stop bytes " + hexOf(rule.stopString, " ");
+        case SplitRule::Kind::StopString:
+            return "stop bytes " + hexOf(rule.stopString, " ");
     }
     return "";
 }
@@ -93,7 +100,7 @@ std::string formatFrameJson(const Frame& frame, int number, double sincePrevious
 
 bool monitorLine(SerialPort& port, const MonitorPlan& plan, std::ostream& out, std::ostream& notes,
                  const std::function<bool()>& portBack) {
-    const InterruptWatch watch;
+    const CtrlCWatch watch;
     FrameSplitter splitter(plan.rule);
     const auto started = SteadyClock::now();
     const bool bounded = plan.forSeconds > 0;
@@ -122,7 +129,7 @@ bool monitorLine(SerialPort& port, const MonitorPlan& plan, std::ostream& out, s
     bool portKept = true;
     auto lastByte = started;
     unsigned char buffer[4096];
-    while (!interruptRequested()) {
+    while (!ctrlCPressed()) {
         const auto now = SteadyClock::now();
         if (bounded && now >= end) break;
         auto wait = std::chrono::milliseconds(LOOK_MS);

@@ -16,7 +16,7 @@ struct MonitorPlan {
     SplitRule rule;
     double forSeconds = 0;  // 0: until Ctrl-C
     bool json = false;
-    std::string ruleText;   // how the frames are cut, for the opening note
+    std::string ruleText;  // how the frames are cut, for the opening note
 };
 
 // One frame as a line: "13:05:42.118 +250 ms #3  5 bytes  48 45 4C 4C 4F |HELLO|",

@@ -4,6 +4,7 @@
 
 #include "port/LineSetup.h"
 #include "tool/HelpTexts.h"
+#include "tool/Session.h"
 #include "tool/ConfigBlob.h"
 #include "tool/TextUtil.h"
 #include "tool/WorkbenchOptions.h"

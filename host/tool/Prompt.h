@@ -1,20 +1,14 @@
 // The interactive prompt: line editing and a history kept across sessions.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace comm_host {
-
-// The declared variables' names, asked afresh at each Tab.
-using NameSource = std::function<std::vector<std::string>()>;
 
 class Prompt {
 public:
     // History is read from and saved to `historyFile` (none when empty).
-    // Tab completes keywords, directives and the names `variables` gives.
-    explicit Prompt(std::string historyFile, NameSource variables = {});
+    explicit Prompt(std::string historyFile);
     ~Prompt();
     Prompt(const Prompt&) = delete;
     Prompt& operator=(const Prompt&) = delete;

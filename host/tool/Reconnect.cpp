@@ -3,12 +3,12 @@
 #include <string>
 
 #include "port/SerialPort.h"
-#include "tool/Interrupt.h"
+#include "tool/CtrlCWatch.h"
 
 namespace comm_host {
 
 bool awaitPortReturn(SerialPort& port, std::ostream& notes) {
-    const InterruptWatch watch;
+    const CtrlCWatch watch;
     notes << "comm-host: " << port.failure() << "; waiting for it to come back (Ctrl-C to stop)" << std::endl;
     std::string error;
     std::string lastError;
@@ -18,7 +18,7 @@ bool awaitPortReturn(SerialPort& port, std::ostream& notes) {
         if (error != lastError && error.find("No such file") == std::string::npos)
             notes << "comm-host: " << error << std::endl;
         lastError = error;
-        if (!pauseUnlessInterrupted(RECONNECT_TRY_MS)) {
+        if (!pauseUnlessCtrlC(RECONNECT_TRY_MS)) {
             notes << "comm-host: stopped waiting for " << port.path() << std::endl;
             return false;
         }

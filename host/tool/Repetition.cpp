@@ -3,27 +3,27 @@
 #include <chrono>
 #include <memory>
 
-#include "tool/Interrupt.h"
+#include "tool/CtrlCWatch.h"
 
 namespace comm_host {
 
 bool runRounds(long count, unsigned int intervalMs, const std::function<bool(long round)>& round) {
     using Clock = std::chrono::steady_clock;
     // One round runs as a single run always did: Ctrl-C keeps its usual sense.
-    std::unique_ptr<InterruptWatch> watch;
-    if (count != 1) watch = std::make_unique<InterruptWatch>();
+    std::unique_ptr<CtrlCWatch> watch;
+    if (count != 1) watch = std::make_unique<CtrlCWatch>();
     auto next = Clock::now();
     for (long n = 1; count == 0 || n <= count; ++n) {
         if (n > 1) {
             const auto now = Clock::now();
             if (next > now) {
                 const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-                if (!pauseUnlessInterrupted(static_cast<unsigned int>(wait))) return false;
+                if (!pauseUnlessCtrlC(static_cast<unsigned int>(wait))) return false;
             } else {
                 next = now;
             }
         }
-        if (interruptRequested()) return false;
+        if (ctrlCPressed()) return false;
         next += std::chrono::milliseconds(intervalMs);
         if (!round(n)) return false;
     }

@@ -5,9 +5,7 @@
 
 #include "tool/CommandArguments.h"
 #include "tool/CommandTiming.h"
-#include "tool/HelpTexts.h"
 #include "tool/LineDirectives.h"
-#include "tool/ScriptReader.h"
 #include "tool/Output.h"
 #include "tool/TextUtil.h"
 
@@ -17,6 +15,19 @@ namespace {
 // Both channels asked for, as the HMI asks when both are in use.
 constexpr int CHANNEL_FLAGS[] = {1, 1};
 
+const char* const DIRECTIVE_HELP =
+    "Type a command string, e.g. SENDANDRECV(0102,reply,st), or a directive:\n"
+    "  :poll [N]                     poll the device N times (default 1)\n"
+    "  :write CH=VALUE[:type]        write channel CH (1 or 2) as the HMI does\n"
+    "  :var NAME:type[=VALUE]        declare a variable (int, double or string)\n"
+    "  :set NAME=VALUE               give a declared variable a new value\n"
+    "  :vars                         show every variable\n"
+    "  :run FILE                     run a script file's lines here\n"
+    "  :rts on|off, :dtr on|off      raise or drop a modem control line\n"
+    "  :break [MS]                   hold a break on the line (default 250 ms)\n"
+    "  :baud N                       change the baud rate, any rate the port takes\n"
+    "  :help                         this text\n"
+    "  :quit                         end the session\n";
 
 bool isNegative(const Value& value) {
     return (value.type == DATATYPE_INT && value.intValue < 0) ||
@@ -24,6 +35,8 @@ bool isNegative(const Value& value) {
 }
 
 }  // namespace
+
+const char* directiveHelp() { return DIRECTIVE_HELP; }
 
 void Session::report(const Outcome& outcome) {
     if (outcome.failed()) anyFailed_ = true;
@@ -121,7 +134,7 @@ bool Session::runDirective(const std::string& line) {
     const std::string argument = space == std::string::npos ? "" : trimmed(line.substr(space));
     if (word == ":quit" || word == ":q") return false;
     if (word == ":help") {
-        out_ << directiveHelp();
+        out_ << DIRECTIVE_HELP;
     } else if (word == ":vars") {
         printVariables();
     } else if (word == ":var") {
@@ -147,61 +160,12 @@ bool Session::runDirective(const std::string& line) {
         std::string error;
         if (!runFile(argument, error)) return usageError(error);
     } else if (isLineDirective(word)) {
-        std::string done;
         std::string error;
-        if (!runLineDirective(port_, word, argument, done, error)) return usageError(error);
-        if (style_.json)
-            out_ << formatDirectiveJson(word + (argument.empty() ? "" : " " + argument), done) << std::endl;
-        else
-            out_ << done << std::endl;
+        if (!workTheLine(word, argument, error)) return usageError(error);
     } else {
         return usageError("unknown directive " + word + " (try :help)");
     }
     return !portFailed_;
-}
-
-bool Session::assignVariable(const std::string& argument, std::string& error) {
-    const size_t equals = argument.find('=');
-    const std::string name = trimmed(argument.substr(0, equals));
-    if (equals == std::string::npos || name.empty()) {
-        error = ":set takes NAME=VALUE";
-        return false;
-    }
-    const Value* declared = host_.find(name);
-    if (declared == nullptr) {
-        error = ":set " + name + ": no such variable (declare it with :var " + name + ":type)";
-        return false;
-    }
-    NamedValue variable{name, *declared};
-    if (!parseValue(argument.substr(equals + 1), variable.value, error)) {
-        error = ":set " + name + ": " + error;
-        return false;
-    }
-    host_.declare(variable);
-    return true;
-}
-
-// A file that runs itself, directly or through others, would never end.
-constexpr int MAX_RUN_DEPTH = 16;
-
-bool Session::runFile(const std::string& path, std::string& error) {
-    if (path.empty()) {
-        error = ":run takes a script file";
-        return false;
-    }
-    if (runDepth_ >= MAX_RUN_DEPTH) {
-        error = ":run " + path + ": more than " + std::to_string(MAX_RUN_DEPTH) + " files deep (does it run itself?)";
-        return false;
-    }
-    std::vector<ScriptLine> lines;
-    if (!readScriptFile(path, lines, error)) return false;
-    ++runDepth_;
-    bool going = true;
-    for (const ScriptLine& line : lines)
-        if (going) going = runLine(line.text);
-    --runDepth_;
-    // :quit inside the file ends the file, not the session.
-    return true;
 }
 
 bool Session::runLine(const std::string& line) {

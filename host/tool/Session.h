@@ -21,6 +21,9 @@ struct ReportStyle {
 
 class SerialPort;
 
+// The directives, as :help and --help list them.
+const char* directiveHelp();
+
 class Session {
 public:
     // `portGone` tells after each operation whether the port has failed for
@@ -54,6 +57,7 @@ private:
     void printVariables();
     bool assignVariable(const std::string& argument, std::string& error);
     bool runFile(const std::string& path, std::string& error);
+    bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
 
     IDeviceCtrl& device_;
     VariableHost& host_;

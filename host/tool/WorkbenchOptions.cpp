@@ -9,8 +9,7 @@
 namespace comm_host {
 namespace {
 
-bool parseLevel(const std::string& option, const std::string& text, PortSettings::Level& level,
-                std::string& error) {
+bool parseLevel(const std::string& option, const std::string& text, PortSettings::Level& level, std::string& error) {
     if (text.empty()) return true;
     bool on = false;
     if (!parseOnOff(text, on)) {

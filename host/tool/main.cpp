@@ -8,9 +8,10 @@
 
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
+#include "tool/Completion.h"
 #include "tool/DriverInfo.h"
 #include "tool/DriverLibrary.h"
-#include "tool/Interrupt.h"
+#include "tool/CtrlCWatch.h"
 #include "tool/Monitor.h"
 #include "tool/Options.h"
 #include "tool/PortList.h"
@@ -142,14 +143,14 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     session.attachPort(port);
     bool going = true;
     // Ctrl-C that ends an open-ended run ends the rest of it too, but is no failure.
-    const auto goOn = [&going] { return going && !interruptRequested(); };
+    const auto goOn = [&going] { return going && !ctrlCPressed(); };
     going = runRounds(options.repeat, options.intervalMs, [&](long) {
         for (const std::string& command : options.commands)
             if (going) going = session.runLine(command);
         for (const ScriptLine& scriptLine : inputs.script)
             if (going) going = session.runLine(scriptLine.text);
         return going;
-    }) || (going && interruptRequested());
+    }) || (going && ctrlCPressed());
     if (goOn() && inputs.scriptFromStdin) going = runStream(session, std::cin);
     for (const ChannelWrite& write : options.writes) {
         if (!goOn()) break;
@@ -169,11 +170,12 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     if (goOn() && inputs.prompt) {
         std::cout << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
                   << "; :help for directives, Tab completes, Ctrl-D to end\n";
-        Prompt prompt(defaultHistoryFile(), [&host] {
+        installCompletion([&host] {
             std::vector<std::string> names;
             for (const NamedValue& variable : host.all()) names.push_back(variable.name);
             return names;
         });
+        Prompt prompt(defaultHistoryFile());
         std::string text;
         while (going && prompt.readLine(text)) going = session.runLine(text);
         if (going) std::cout << '\n';  // Ctrl-D leaves the cursor after the prompt

@@ -72,7 +72,8 @@ TEST_F(LineControl, ModemLinesAreRefusedOnAPtyAndABreakPasses) {
     std::string error;
     for (const auto line : {comm_host::ModemLine::Rts, comm_host::ModemLine::Dtr}) {
         EXPECT_FALSE(port->setModemLine(line, true, error));
-        EXPECT_NE(error.find(std::string("cannot set ") + comm_host::modemLineName(line) + " on: the device has no "
+        EXPECT_NE(error.find(std::string("cannot set ") + comm_host::modemLineName(line) +
+                             " on: the device has no "
                              "modem control lines"),
                   std::string::npos)
             << error;

@@ -1,11 +1,10 @@
-#include "tool/Completion.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 #include <set>
 
+#include "tool/Completion.h"
 #include "tool/Keywords.h"
 
 namespace comm_host {
@@ -21,19 +20,22 @@ TEST(Completion, OffersKeywordsWithoutCaseVariablesWithCaseAndDirectives) {
     } cases[] = {
         {"SENDANDR", {"SENDANDRECV"}},
         {"sendandr", {"SENDANDRECV"}},  // the driver matches keywords without regard to case
-        {"recvdatabys", {"RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr", "RecvDataByStopChar",
-                         "RecvDataByStopCharOrLength"}},
+        {"recvdatabys",
+         {"RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr", "RecvDataByStopChar",
+          "RecvDataByStopCharOrLength"}},
         {"CRC-16/M", {"CRC-16/MAXIM", "CRC-16/MCRF4XX", "CRC-16/MODBUS"}},
         {"rep", {"reply"}},
-        {"Re", {"READ", "RecvDataByLength", "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr",
-                "RecvDataByStopChar", "RecvDataByStopCharOrLength", "RecvDataByTime"}},  // "reply" is lower case
-        {"R", {"READ", "Rate", "RecvDataByLength", "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr",
-               "RecvDataByStopChar", "RecvDataByStopCharOrLength", "RecvDataByTime"}},
+        {"Re",
+         {"READ", "RecvDataByLength", "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr",
+          "RecvDataByStopChar", "RecvDataByStopCharOrLength", "RecvDataByTime"}},  // "reply" is lower case
+        {"R",
+         {"READ", "Rate", "RecvDataByLength", "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr",
+          "RecvDataByStopChar", "RecvDataByStopCharOrLength", "RecvDataByTime"}},
         {"se", {"SENDANDRECV", "SETPARAM", "SendData", "sendCount"}},
         {"Se", {"SENDANDRECV", "SETPARAM", "SendData"}},
         {":r", {":rts", ":run"}},
-        {":", {":baud", ":break", ":dtr", ":help", ":poll", ":quit", ":rts", ":run", ":set", ":var", ":vars",
-               ":write"}},
+        {":",
+         {":baud", ":break", ":dtr", ":help", ":poll", ":quit", ":rts", ":run", ":set", ":var", ":vars", ":write"}},
         {"xyz", {}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
-#include "tool/FrameSplitter.h"
-
 #include <gtest/gtest.h>
+
+#include "tool/FrameSplitter.h"
 
 namespace comm_host {
 namespace {
@@ -54,23 +54,42 @@ TEST(FrameSplitter, CutsByEachRuleWhereverThePiecesBreak) {
         std::vector<std::string> pieces;
         std::vector<Shown> frames;
     } cases[] = {
-        {"stop character across pieces", rule("stopchar=13"), {"A", "B\rC", "D\r\r"},
+        {"stop character across pieces",
+         rule("stopchar=13"),
+         {"A", "B\rC", "D\r\r"},
          {{Kind::Complete, "AB\r"}, {Kind::Complete, "CD\r"}, {Kind::Complete, "\r"}}},
-        {"stop character, the rest incomplete", rule("stopchar=0x0A"), {"x\ny"},
+        {"stop character, the rest incomplete",
+         rule("stopchar=0x0A"),
+         {"x\ny"},
          {{Kind::Complete, "x\n"}, {Kind::Incomplete, "y"}}},
-        {"a silence does not end a stop-character frame", rule("stopchar=13"), {"AB", "|", "C\r"},
+        {"a silence does not end a stop-character frame",
+         rule("stopchar=13"),
+         {"AB", "|", "C\r"},
          {{Kind::Complete, "ABC\r"}}},
-        {"length", rule("length=2"), {"abc", "de"}, {{Kind::Complete, "ab"}, {Kind::Complete, "cd"}, {Kind::Incomplete, "e"}}},
-        {"silence ends a frame, several silences make no empty ones", rule("silence"), {"12", "3", "|", "|", "45", "|"},
+        {"length",
+         rule("length=2"),
+         {"abc", "de"},
+         {{Kind::Complete, "ab"}, {Kind::Complete, "cd"}, {Kind::Incomplete, "e"}}},
+        {"silence ends a frame, several silences make no empty ones",
+         rule("silence"),
+         {"12", "3", "|", "|", "45", "|"},
          {{Kind::Complete, "123"}, {Kind::Complete, "45"}}},
         {"silence: what is left at the end is a whole frame", rule("silence=5"), {"ab"}, {{Kind::Complete, "ab"}}},
-        {"stop string split between pieces", rule("stopstring=0d0A"), {"OK\r", "\n", "\r\r\n"},
+        {"stop string split between pieces",
+         rule("stopstring=0d0A"),
+         {"OK\r", "\n", "\r\r\n"},
          {{Kind::Complete, "OK\r\n"}, {Kind::Complete, "\r\r\n"}}},
-        {"start and stop: noise outside, the last start byte begins the frame", rule("endmode", startStop),
+        {"start and stop: noise outside, the last start byte begins the frame",
+         rule("endmode", startStop),
          {"zz<a", "<b>", "q", "|", "<c"},
-         {{Kind::Outside, "zz"}, {Kind::Outside, "<a"}, {Kind::Complete, "<b>"}, {Kind::Outside, "q"},
+         {{Kind::Outside, "zz"},
+          {Kind::Outside, "<a"},
+          {Kind::Complete, "<b>"},
+          {Kind::Outside, "q"},
           {Kind::Incomplete, "<c"}}},
-        {"start and stop: a stop byte outside a frame ends nothing", rule("endmode", startStop), {">x<y>"},
+        {"start and stop: a stop byte outside a frame ends nothing",
+         rule("endmode", startStop),
+         {">x<y>"},
          {{Kind::Outside, ">x"}, {Kind::Complete, "<y>"}}},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,3 @@
-#include "tool/Repetition.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -7,7 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "tool/Interrupt.h"
+#include "tool/CtrlCWatch.h"
+#include "tool/Repetition.h"
 
 namespace comm_host {
 namespace {
@@ -61,13 +60,13 @@ TEST(Repetition, CtrlCEndsAnEndlessRunAtItsNextLook) {
     });
     EXPECT_FALSE(completed);
     EXPECT_EQ(rounds, 3);
-    EXPECT_TRUE(interruptRequested());
+    EXPECT_TRUE(ctrlCPressed());
     // A new watch starts afresh, and a pause is cut short by Ctrl-C.
-    const InterruptWatch watch;
-    EXPECT_FALSE(interruptRequested());
+    const CtrlCWatch watch;
+    EXPECT_FALSE(ctrlCPressed());
     raise(SIGINT);
     const auto before = Clock::now();
-    EXPECT_FALSE(pauseUnlessInterrupted(10000));
+    EXPECT_FALSE(pauseUnlessCtrlC(10000));
     EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
 }
 

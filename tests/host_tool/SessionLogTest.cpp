@@ -1,5 +1,3 @@
-#include "tool/SessionLog.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <sstream>
 
 #include "TempDirectory.h"
+#include "tool/SessionLog.h"
 
 namespace comm_host {
 namespace {
@@ -57,9 +56,9 @@ TEST(SessionLog, CopiesBothOutputsLineByLineWithStampsAndTheTerminalKeepsEveryth
     }
     const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )";
     const std::regex expected("^" + stamp + "--- comm-host started: --simulate echo\n" + stamp +
-                              R"(READ\(r\) -> 0   r="x"\n)" + stamp + "4 failed\n" + stamp +
-                              "comm-host: a warning\n" + stamp + "comm> :vars\n" + stamp + "no newline at the end\n" +
-                              stamp + "--- comm-host ended\n$");
+                              R"(READ\(r\) -> 0   r="x"\n)" + stamp + "4 failed\n" + stamp + "comm-host: a warning\n" +
+                              stamp + "comm> :vars\n" + stamp + "no newline at the end\n" + stamp +
+                              "--- comm-host ended\n$");
     const std::string logged = readFile(path);
     EXPECT_TRUE(std::regex_match(logged, expected)) << logged;
 }

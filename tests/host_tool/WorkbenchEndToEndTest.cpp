@@ -18,8 +18,9 @@
 namespace host_tool_tests {
 namespace {
 
-const std::vector<std::string> ECHO_EXCHANGE{"--simulate", "echo", "--set", "protocol=1,endmode=1,stoplen=2,wait=500",
-                                             "--var",      "r:string", "--var", "st:double"};
+const std::vector<std::string> ECHO_EXCHANGE{
+    "--simulate", "echo",     "--set", "protocol=1,endmode=1,stoplen=2,wait=500",
+    "--var",      "r:string", "--var", "st:double"};
 
 std::vector<std::string> with(std::vector<std::string> base, const std::vector<std::string>& more) {
     base.insert(base.end(), more.begin(), more.end());
@@ -54,8 +55,8 @@ TEST(Workbench, RepeatRunsTheCommandsAndTheScriptNTimesAtTheInterval) {
     const TempDirectory dir;
     std::ofstream(dir.file("one.cmds")) << "SENDANDRECV(0A0B,r,st)\n";
     const auto started = std::chrono::steady_clock::now();
-    const ToolRun r = runTool(with(ECHO_EXCHANGE, {"-e", "SENDANDRECV(0102,r,st)", dir.file("one.cmds"), "--repeat",
-                                                   "3", "--interval", "150"}));
+    const ToolRun r = runTool(with(
+        ECHO_EXCHANGE, {"-e", "SENDANDRECV(0102,r,st)", dir.file("one.cmds"), "--repeat", "3", "--interval", "150"}));
     const auto took = std::chrono::steady_clock::now() - started;
     expectCleanEnd(r);
     EXPECT_EQ(countOf(r.out, "SENDANDRECV(0102,r,st) -> 0   r=\"0102\"  st=0\n"), 3u) << r.out;
@@ -75,7 +76,9 @@ TEST(Workbench, OpenEndedRunsEndAtCtrlCWithTheStatusOfWhatRan) {
     } cases[] = {
         {"--repeat 0", with(ECHO_EXCHANGE, {"-e", "SENDANDRECV(0102,r,st)", "--repeat", "0", "--interval", "20"}),
          "-> 0   r=\"0102\""},
-        {"--poll 0", {"--simulate", "stream", "--set", "endmode=1,stoplen=4", "--poll", "0", "--interval", "20"}, "poll "},
+        {"--poll 0",
+         {"--simulate", "stream", "--set", "endmode=1,stoplen=4", "--poll", "0", "--interval", "20"},
+         "poll "},
         {"--monitor", {"--simulate", "stream", "--monitor", "--split", "length=64"}, " 64 bytes "},
     };
     for (const auto& c : cases) {
@@ -91,9 +94,12 @@ TEST(Workbench, OpenEndedRunsEndAtCtrlCWithTheStatusOfWhatRan) {
 
 TEST(Workbench, TimingShowsTheWholeCallAndTheReplyFromFirstToLastByte) {
     // The text device writes its PARTS? answer in three pieces 30 ms apart.
-    const std::vector<std::string> parts{"--simulate", "text", "--set", "protocol=0,endmode=0,stopchar=13,wait=500",
-                                         "--var", "cmd:string=PARTS?\r", "--var", "r:string", "--var", "st:double",
-                                         "-e", "SENDANDRECV(cmd,r,st)"};
+    const std::vector<std::string> parts{"--simulate", "text",
+                                         "--set",      "protocol=0,endmode=0,stopchar=13,wait=500",
+                                         "--var",      "cmd:string=PARTS?\r",
+                                         "--var",      "r:string",
+                                         "--var",      "st:double",
+                                         "-e",         "SENDANDRECV(cmd,r,st)"};
     const ToolRun text = runTool(with(parts, {"--timing"}));
     expectCleanEnd(text);
     EXPECT_TRUE(std::regex_search(text.out, std::regex(R"(r="ONE,TWO,THREE\\r"  st=0   \d+\.\d ms \(reply )"
@@ -134,14 +140,21 @@ TEST(Workbench, MonitorCutsWhatTheDeviceSendsIntoFrames) {
          {"#1  4 bytes  41 42 43 0D  |ABC.|", "#2  3 bytes  44 45 0D  |DE.|", "#3  1 byte  46  |F|  (incomplete)"}},
         {"the configured start and stop characters, noise outside",
          {"--set", "endmode=4,startchar=2,stopchar=3"},
-         {"\xFF\x02" "AB\x03", "\x02" "C\x03"},
-         {"#1  1 byte  FF  |.|  (outside a frame)", "#2  4 bytes  02 41 42 03  |.AB.|", "#3  3 bytes  02 43 03  |.C.|"}},
+         {"\xFF\x02"
+          "AB\x03",
+          "\x02"
+          "C\x03"},
+         {"#1  1 byte  FF  |.|  (outside a frame)", "#2  4 bytes  02 41 42 03  |.AB.|",
+          "#3  3 bytes  02 43 03  |.C.|"}},
         {"silence", {"--split", "silence=60"}, {"12", "34"}, {"#1  2 bytes  31 32  |12|", "#2  2 bytes  33 34  |34|"}},
         {"a stop string across two pieces",
          {"--split", "stopstring=0D0A"},
          {"OK\r", "\nX"},
          {"#1  4 bytes  4F 4B 0D 0A  |OK..|", "#2  1 byte  58  |X|  (incomplete)"}},
-        {"length", {"--split", "length=3"}, {"abcd", "ef"}, {"#1  3 bytes  61 62 63  |abc|", "#2  3 bytes  64 65 66  |def|"}},
+        {"length",
+         {"--split", "length=3"},
+         {"abcd", "ef"},
+         {"#1  3 bytes  61 62 63  |abc|", "#2  3 bytes  64 65 66  |def|"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,9 +224,8 @@ TEST(Workbench, ReconnectWaitsForAPortThatWentAwayAndGoesOn) {
 TEST(Workbench, WithoutReconnectAPortThatWentAwayEndsTheRunWithTwo) {
     const TempDirectory dir;
     PluggablePty device(dir.file("ttyV0"), true);
-    ToolProcess tool({"--port", device.link(), "--set", "protocol=1,endmode=1,stoplen=2,wait=200", "--var",
-                      "r:string", "--var", "st:double", "-e", "SENDANDRECV(0102,r,st)", "--repeat", "0",
-                      "--interval", "50"});
+    ToolProcess tool({"--port", device.link(), "--set", "protocol=1,endmode=1,stoplen=2,wait=200", "--var", "r:string",
+                      "--var", "st:double", "-e", "SENDANDRECV(0102,r,st)", "--repeat", "0", "--interval", "50"});
     ASSERT_TRUE(tool.waitFor("st=0")) << tool.sofar().out << tool.sofar().err;
     device.unplug();
     const ToolRun r = tool.finish();
@@ -250,8 +262,8 @@ TEST(Workbench, PromptCompletesRunsFilesSetsVariablesAndWorksTheLine) {
     EXPECT_TRUE(std::regex_search(logged, std::regex(stamp + R"(comm> :baud 250000\n)"))) << logged;
     EXPECT_TRUE(std::regex_search(logged, std::regex(stamp + R"(baud 250000\n)"))) << logged;
     EXPECT_TRUE(std::regex_search(logged, std::regex(stamp + R"(comm-host: cannot set RTS on)"))) << logged;
-    EXPECT_TRUE(std::regex_search(
-        logged, std::regex(stamp + R"(SENDANDRECV\(0E0F,reply,st\) -> 0   reply="0E0F"  st=0\n)")))
+    EXPECT_TRUE(
+        std::regex_search(logged, std::regex(stamp + R"(SENDANDRECV\(0E0F,reply,st\) -> 0   reply="0E0F"  st=0\n)")))
         << logged;
     EXPECT_EQ(logged.find('\033'), std::string::npos) << "colour sequences belong to the terminal only";
 }
@@ -259,7 +271,8 @@ TEST(Workbench, PromptCompletesRunsFilesSetsVariablesAndWorksTheLine) {
 TEST(Workbench, LogKeepsEarlierSessionsAndTheTerminalStillShowsEverything) {
     const TempDirectory dir;
     const std::string log = dir.file("run.log");
-    const std::vector<std::string> args = with(ECHO_EXCHANGE, {"-e", "SENDANDRECV(0102,r,st)", "--trace", "--log", log});
+    const std::vector<std::string> args =
+        with(ECHO_EXCHANGE, {"-e", "SENDANDRECV(0102,r,st)", "--trace", "--log", log});
     const ToolRun first = runTool(args);
     const ToolRun second = runTool(args);
     expectCleanEnd(second);

@@ -11,9 +11,10 @@ namespace {
 TEST(WorkbenchOptions, LandInTheirFields) {
     ToolOptions o;
     std::string message;
-    ASSERT_EQ(parseOptions({"--port", "/dev/ttyUSB0", "-e", "READ(r)", "--repeat", "0", "--interval", "250", "--poll",
-                            "0", "--timing", "--log", "s.log", "--monitor", "--split", "stopchar=10", "--for", "2.5",
-                            "--reconnect", "--rts", "off", "--dtr", "on", "--baud", "250000"},
+    ASSERT_EQ(parseOptions({"--port",  "/dev/ttyUSB0", "-e",     "READ(r)",  "--repeat",    "0",     "--interval",
+                            "250",     "--poll",       "0",      "--timing", "--log",       "s.log", "--monitor",
+                            "--split", "stopchar=10",  "--for",  "2.5",      "--reconnect", "--rts", "off",
+                            "--dtr",   "on",           "--baud", "250000"},
                            o, message),
               ParseOutcome::Run)
         << message;
@@ -83,10 +84,29 @@ TEST(WorkbenchOptions, HelpListsTheSimulatedDevicesAndTheDirectives) {
     ToolOptions o;
     std::string help;
     ASSERT_EQ(parseOptions({"--help"}, o, help), ParseOutcome::Done);
-    for (const char* part : {"--repeat N", "--interval MS", "--monitor", "--split RULE", "--for SECONDS", "--timing",
-                             "--log FILE", "--reconnect", "--rts on|off", "--dtr on|off", "Simulated devices",
-                             "  echo ", "  text ", "  stx ", "  stream ", "  modbus ", ":run FILE", ":set NAME=VALUE",
-                             ":rts on|off", ":break [MS]", ":baud N", ":poll [N]", ":quit"})
+    for (const char* part : {"--repeat N",
+                             "--interval MS",
+                             "--monitor",
+                             "--split RULE",
+                             "--for SECONDS",
+                             "--timing",
+                             "--log FILE",
+                             "--reconnect",
+                             "--rts on|off",
+                             "--dtr on|off",
+                             "Simulated devices",
+                             "  echo ",
+                             "  text ",
+                             "  stx ",
+                             "  stream ",
+                             "  modbus ",
+                             ":run FILE",
+                             ":set NAME=VALUE",
+                             ":rts on|off",
+                             ":break [MS]",
+                             ":baud N",
+                             ":poll [N]",
+                             ":quit"})
         EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
 }
 

@@ -1,4 +1,4 @@
-#include "tool/Interrupt.h"
+#include "tool/CtrlCWatch.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,9 +13,18 @@ volatile sig_atomic_t interrupted = 0;
 struct sigaction previous {};
 int watches = 0;
 
-extern "C" void onInterrupt(int) {
+bool chains() {
+    return (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
+}
+
+extern "C" void onInterrupt(int signal) {
+    if (chains()) {
+        interrupted = 1;
+        previous.sa_handler(signal);  // it decides what a second Ctrl-C does
+        return;
+    }
     if (interrupted != 0) {
-        signal(SIGINT, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
         raise(SIGINT);
         return;
     }
@@ -24,7 +33,7 @@ extern "C" void onInterrupt(int) {
 
 }  // namespace
 
-InterruptWatch::InterruptWatch() {
+CtrlCWatch::CtrlCWatch() {
     if (watches++ > 0) return;
     interrupted = 0;
     struct sigaction action {};
@@ -34,14 +43,14 @@ InterruptWatch::InterruptWatch() {
     sigaction(SIGINT, &action, &previous);
 }
 
-InterruptWatch::~InterruptWatch() {
+CtrlCWatch::~CtrlCWatch() {
     if (--watches > 0) return;
     sigaction(SIGINT, &previous, nullptr);
 }
 
-bool interruptRequested() { return interrupted != 0; }
+bool ctrlCPressed() { return interrupted != 0; }
 
-bool pauseUnlessInterrupted(unsigned int ms) {
+bool pauseUnlessCtrlC(unsigned int ms) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     // Slices, so that a Ctrl-C that arrives between two looks is not slept through.
