@@ -26,6 +26,7 @@ bool Session::assignVariable(const std::string& argument, std::string& error) {
         return false;
     }
     host_.declare(variable);
+    if (style_.json) out_ << formatDirectiveJson(":set " + name, "set") << std::endl;
     return true;
 }
 
@@ -49,6 +50,8 @@ bool Session::runFile(const std::string& path, std::string& error) {
         if (going) going = runLine(line.text);
     --runDepth_;
     // :quit inside the file ends the file, not the session.
+    if (style_.json)
+        out_ << formatDirectiveJson(":run " + path, "ran " + std::to_string(lines.size()) + " lines") << std::endl;
     return true;
 }
 
