@@ -2,8 +2,12 @@
 // timing, the log, the monitor, the modem-line directives, reconnecting,
 // and the prompt's completion, :run and :set.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -219,6 +223,64 @@ TEST(Workbench, ReconnectWaitsForAPortThatWentAwayAndGoesOn) {
     expectCleanEnd(r);
     EXPECT_NE(r.err.find("serial port " + device.link() + " went away"), std::string::npos) << r.err;
     EXPECT_EQ(r.exitCode, 1) << "the exchange the unplugging cut fails the run\n" << r.err;
+}
+
+// socat's pseudo-terminal behind a link, with cat on its far side as the
+// echoing device: stopping socat removes the link, as unplugging an adapter
+// removes its node; starting it again makes a new pty behind the same link.
+class SocatEcho {
+public:
+    explicit SocatEcho(std::string link) : link_(std::move(link)) { start(); }
+    ~SocatEcho() { stop(); }
+    SocatEcho(const SocatEcho&) = delete;
+    SocatEcho& operator=(const SocatEcho&) = delete;
+
+    bool start() {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            const std::string pty = "PTY,link=" + link_ + ",raw,echo=0";
+            execlp("socat", "socat", pty.c_str(), "EXEC:cat", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(link_) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(link_);
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(-pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    std::string link_;
+    pid_t pid_ = -1;
+};
+
+TEST(Workbench, ReconnectFollowsASocatLinkThatIsTakenDownAndPutBack) {
+    if (std::system("command -v socat >/dev/null 2>&1") != 0) GTEST_SKIP() << "socat is not installed";
+    const TempDirectory dir;
+    const std::string link = dir.file("ttySOCAT");
+    SocatEcho socat(link);
+    const std::string ok = "SENDANDRECV(0102,r,st) -> 0   r=\"0102\"  st=0";
+    ToolProcess tool({"--port", link, "--reconnect", "--set", "protocol=1,endmode=1,stoplen=2,wait=200", "--var",
+                      "r:string", "--var", "st:double", "-e", "SENDANDRECV(0102,r,st)", "--repeat", "0", "--interval",
+                      "50"});
+    ASSERT_TRUE(tool.waitFor(ok)) << tool.sofar().out << tool.sofar().err;
+    socat.stop();
+    ASSERT_TRUE(tool.waitFor("waiting for it to come back")) << tool.sofar().err;
+    EXPECT_FALSE(std::filesystem::exists(link));
+    const size_t before = countOf(tool.sofar().out, ok);
+    ASSERT_TRUE(socat.start());
+    ASSERT_TRUE(tool.waitFor("is back; going on")) << tool.sofar().err;
+    EXPECT_TRUE(tool.waitFor(ok, 20000, before + 2)) << tool.sofar().out;
+    tool.interrupt();
+    const ToolRun r = tool.finish();
+    expectCleanEnd(r);
 }
 
 TEST(Workbench, WithoutReconnectAPortThatWentAwayEndsTheRunWithTwo) {
