@@ -33,7 +33,7 @@ bool setModemLine(int fd, ModemLine line, bool on, std::string& error) {
 
 // TIOCSBRK/TIOCCBRK rather than tcsendbreak: the latter's duration is in
 // units the C library chooses (a quarter to half a second on Linux), while a
-// device's reset or wake-up break is specified in milliseconds.
+// device's reset or wake-up break is given in milliseconds.
 bool sendBreak(int fd, unsigned int ms, std::string& error) {
     if (ioctl(fd, TIOCSBRK) != 0) {
         error = std::string("cannot send a break: ") + reasonFor(errno);
