@@ -30,6 +30,7 @@ extern "C" char* nextMatch(const char*, int state) {
 extern "C" char** complete(const char* text, int start, int) {
     // After ":run " the word is a file name: the editor's own completion.
     const std::string before(rl_line_buffer, static_cast<size_t>(start));
+    rl_attempted_completion_over = 0;  // the editor leaves it as the last call set it
     if (before.rfind(":run", 0) == 0) return nullptr;
     rl_attempted_completion_over = 1;
     matches = completionsFor(text, variableSource ? variableSource() : std::vector<std::string>{});

@@ -303,14 +303,14 @@ TEST(Workbench, PromptCompletesRunsFilesSetsVariablesAndWorksTheLine) {
     const ToolRun r = runToolAtTerminal(
         {"--simulate", "echo", "--set", "protocol=1,endmode=1,stoplen=2,wait=500", "--var", "reply:string", "--var",
          "st:double", "--var", "cmd:string", "--log", log},
-        {"SENDANDR\t(0102,rep\t,st)", ":set cmd=0A0B", "SENDANDRECV(cmd,reply,st)", ":run " + dir.file("more.cmds"),
+        {"SENDANDR\t(0102,rep\t,st)", ":set cmd=0A0B", "SENDANDRECV(cmd,reply,st)", ":run " + dir.file("mo\t"),
          ":vars", ":set nothing=1", ":rts on", ":break 20", ":baud 250000", "SENDANDRECV(0E0F,reply,st)"},
         dir.path().string());
     expectCleanEnd(r);
     EXPECT_NE(r.out.find("SENDANDRECV(0102,reply,st) -> 0   reply=\"0102\"  st=0"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SENDANDRECV(cmd,reply,st) -> 0   reply=\"0A0B\"  st=0"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SENDANDRECV(0C0D,reply,st) -> 0   reply=\"0C0D\"  st=0"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("z:int = 5"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("z:int = 5"), std::string::npos) << "':run' completes the file name\n" << r.out;
     EXPECT_NE(r.out.find(":set nothing: no such variable"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("cannot set RTS on: the device has no modem control lines"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("break of 20 ms sent"), std::string::npos) << r.out;
