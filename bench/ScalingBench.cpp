@@ -5,7 +5,7 @@
 
 #include "checks/CrcCalculator.h"
 #include "checks/CrcCatalogue.h"
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 #include "serial/ReceiveBounds.h"
 #include "support/BenchDevice.h"
 #include "support/Expect.h"

@@ -1,8 +1,8 @@
 #include "checks/CheckCommands.h"
 
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/VarAccess.h"
 
 namespace {
 constexpr int RESULT_DONE = 0;
@@ -37,14 +37,6 @@ int runCheckCommand(QOLT_DATA& data, CString& args, CodeFunction code) {
     return RESULT_DONE;
 }
 }  // namespace
-
-CString withoutSpaces(CString text) {
-    // Without a space the cut gives the text back whole: nothing to build.
-    if (text.Find(' ') < 0) return text;
-    CString joined;
-    for (const CString& piece : CDevServer::SplitCString(text, " ")) joined += piece;
-    return joined;
-}
 
 namespace CDevBas {
 int mf_CheckSum(QOLT_DATA& data, CString& args) { return runCheckCommand(data, args, checkSumCode); }

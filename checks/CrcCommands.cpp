@@ -6,10 +6,10 @@
 #include "checks/CheckCommands.h"
 #include "checks/CrcCalculator.h"
 #include "checks/CrcCatalogue.h"
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/Numeric.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/Numeric.h"
+#include "service/VarAccess.h"
 
 namespace {
 constexpr int RESULT_DONE = 0;

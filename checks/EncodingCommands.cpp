@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "checks/ConvertCode.h"
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/Numeric.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/Numeric.h"
+#include "service/VarAccess.h"
 
 namespace {
 

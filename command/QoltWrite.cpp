@@ -1,8 +1,8 @@
 // "QOLT_WRITE(channel=value)": the form a host's channel write takes.
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/Numeric.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/Numeric.h"
 #include "serial/PortPrimitives.h"
 #include "serial/SendableHex.h"
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/VarAccess.h"
 #include "serial/ClearAndSend.h"
 #include "serial/RecvModel.h"
 

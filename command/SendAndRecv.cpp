@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/VarAccess.h"
 #include "serial/RecvModel.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/VarAccess.h"
 
 namespace {
 constexpr int SETPARAM_APPLIED = 0;

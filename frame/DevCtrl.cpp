@@ -7,8 +7,8 @@
 #include "IDevHost.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
-#include "frame/DeviceConfig.h"
-#include "frame/Numeric.h"
+#include "service/DeviceConfig.h"
+#include "service/Numeric.h"
 #include "frame/OwnerArchive.h"
 #include "serial/RecvModel.h"
 

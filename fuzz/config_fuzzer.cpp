@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/DevCtrl.h"
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakePort.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "checks/HexConvert.h"
-#include "command/Split.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
 #include "compat/CByteArray.h"
 #include "compat/CString.h"
 #include "frame/DevCtrl.h"

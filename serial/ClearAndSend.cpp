@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "checks/CheckCommands.h"
 #include "serial/PortPrimitives.h"
 #include "serial/SendableHex.h"
+#include "service/HexConvert.h"
 
 namespace {
 constexpr int HEX_PROTOCOL = 1;

@@ -1,9 +1,9 @@
 #include "serial/PortPrimitives.h"
 
 #include "ICommunication.h"
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 #include "compat/CByteArray.h"
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 
 namespace CDevServer {
 

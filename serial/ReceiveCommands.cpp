@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/VarAccess.h"
 #include "serial/ReadRoutines.h"
 #include "serial/ReceiveChecks.h"
 

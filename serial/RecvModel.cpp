@@ -1,7 +1,7 @@
 #include "serial/RecvModel.h"
 
-#include "checks/HexConvert.h"
-#include "frame/DeviceConfig.h"
+#include "service/HexConvert.h"
+#include "service/DeviceConfig.h"
 #include "serial/ReadRoutines.h"
 #include "serial/ReceiveChecks.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "command/Split.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/VarAccess.h"
 #include "serial/ClearAndSend.h"
 #include "serial/PortPrimitives.h"
 

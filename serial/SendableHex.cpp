@@ -1,6 +1,6 @@
 #include "serial/SendableHex.h"
 
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 
 bool isSendableHex(const CString& text) noexcept {
     return !text.IsEmpty() && text.GetLength() % 2 == 0 && isHexText(text);

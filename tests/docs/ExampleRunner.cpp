@@ -11,7 +11,7 @@
 #include "command/Interpreter.h"
 #include "command/Keywords.h"
 #include "frame/DevCtrl.h"
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "tests/docs/ExampleText.h"
 #include "tests/support/Device.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "frame/OwnerArchive.h"
 #include "tests/support/Device.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/DevCtrl.h"
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/Device.h"
 
 namespace {

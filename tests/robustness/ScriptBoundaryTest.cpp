@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/Device.h"
 
 namespace {

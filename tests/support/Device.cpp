@@ -1,6 +1,6 @@
 #include "tests/support/Device.h"
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 
 namespace testing_support {
 

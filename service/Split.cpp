@@ -1,4 +1,4 @@
-#include "command/Split.h"
+#include "service/Split.h"
 
 #include <cstring>
 

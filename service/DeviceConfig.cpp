@@ -1,4 +1,4 @@
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 
 int readSetting(const QOLT_DATA& data, int index) noexcept {
     if (index < 0 || index >= SETTING_COUNT) return 0;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/Numeric.h"
-#include "frame/VarAccess.h"
+#include "service/Numeric.h"
+#include "service/VarAccess.h"
 #include "tests/support/Device.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 #include "tests/support/Bytes.h"
 
 namespace {
