@@ -24,16 +24,16 @@ int runCheckCommand(QOLT_DATA& data, CString& args, CodeFunction code) {
     if (items.size() != 3) return RESULT_ARGUMENT_COUNT;
     CString text;
     CDevServer::SvrGetParaValue(data, items[0], text);
-    CString hex = withoutSpaces(text);
+    CString hex = comm::withoutSpaces(text);
     CByteArray bytes;
     if (CDevServer::SvrHStr2HByte(hex, bytes) == 0) {
-        storeNumber(data, items[2], RESULT_BAD_HEX);
+        comm::storeNumber(data, items[2], RESULT_BAD_HEX);
         return RESULT_BAD_HEX;
     }
     CString result;
     code(bytes, result);
-    storeText(data, items[1], result);
-    storeNumber(data, items[2], RESULT_DONE);
+    comm::storeText(data, items[1], result);
+    comm::storeNumber(data, items[2], RESULT_DONE);
     return RESULT_DONE;
 }
 }  // namespace

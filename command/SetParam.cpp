@@ -12,9 +12,6 @@ constexpr int SETPARAM_APPLIED = 0;
 // (before InitDevice there is nothing to change).
 constexpr int SETPARAM_REJECTED = -2;
 
-constexpr int PROTOCOL_TYPES = 2;  // 0 string, 1 hexadecimal
-constexpr int END_MODES = 5;       // 0 to 4
-
 // The value a setting stores, or false when the setting refuses it.
 bool acceptedValue(int index, int value, int& stored) {
     switch (index) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <new>
 
+#include "HostCodes.h"
 #include "ICommunication.h"
 #include "IDevHost.h"
 #include "command/DataCommands.h"
@@ -13,10 +14,6 @@
 #include "serial/RecvModel.h"
 
 namespace {
-// What an operation returns when it could not finish for lack of memory:
-// no exception ever leaves the plug-in.
-constexpr int BOUNDARY_FAILURE = static_cast<int>(0x80000000u);
-
 // Result of a command string without parentheses, as a positive magnitude.
 constexpr int EMPTY_COMMAND_RESULT = 4;
 
@@ -30,7 +27,7 @@ int guarded(Op op) noexcept {
     try {
         return op();
     } catch (...) {
-        return BOUNDARY_FAILURE;
+        return HOST_CODE_FAILURE;
     }
 }
 }  // namespace
@@ -158,7 +155,7 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
         states[0] = 1;
         for (int k = 1; k <= count; ++k) states[k] = channelRefs[k - 1];
 
-        const int protocol = readSetting(m_data, SETTING_PROTOCOL);
+        const int protocol = comm::readSetting(m_data, SETTING_PROTOCOL);
         if (states[1] == CHANNEL_WANTED || states[2] == CHANNEL_WANTED) {
             CString text;
             CDevBas::mfRecvModel(m_data, text);
@@ -166,7 +163,7 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
                 states[1] = states[2] = CHANNEL_NOTHING_NEW;
             } else {
                 states[1] = states[2] = CHANNEL_NEW_VALUE;
-                if (protocol == 0) {
+                if (protocol == STRING_PROTOCOL) {
                     m_arrString.GetData()[1] = text;
                     states[2] = CHANNEL_NOTHING_NEW;
                 } else {
@@ -208,7 +205,7 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
 
 int CDevCtrl::runCommand(CString& command) {
     _InitValueArray(0);
-    if (m_arrValue.GetSize() < 1) return BOUNDARY_FAILURE;
+    if (m_arrValue.GetSize() < 1) return HOST_CODE_FAILURE;
     qolt_device::SvrDevIOCtrl(m_data, command, m_arrValue, m_arrString);
     return static_cast<int>(m_arrValue[0]);
 }
@@ -225,7 +222,7 @@ int CDevCtrl::WriteChannel(int channel, DATATYPE type, void* value) {
     return guarded([&] {
         if (m_data.pComm != nullptr) m_data.pComm->SetCurrentDevice(m_data.strDevName.GetString());
         _InitValueArray(0);
-        if (m_arrValue.GetSize() < 1) return BOUNDARY_FAILURE;
+        if (m_arrValue.GetSize() < 1) return HOST_CODE_FAILURE;
         // The value is operator input: it goes to the channel-write handler
         // as "channel=value" and is never parsed as a command string, so a
         // value holding ")" or "(" cannot start further commands.
@@ -268,7 +265,7 @@ int CDevCtrl::UpdataCommunication(ICommunication* port) {
         } else if (kind == 2) {
             m_data.nCommType = 1;
         } else {
-            return static_cast<int>(0x80000001u);
+            return HOST_CODE_BAD_ARGUMENT;
         }
         return 0;
     });

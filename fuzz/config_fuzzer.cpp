@@ -14,7 +14,7 @@ namespace {
 
 std::vector<int> settingsOf(CDevCtrl& dev) {
     std::vector<int> values;
-    for (int i = 0; i < SETTING_COUNT; ++i) values.push_back(readSetting(dev.context(), i));
+    for (int i = 0; i < SETTING_COUNT; ++i) values.push_back(comm::readSetting(dev.context(), i));
     return values;
 }
 

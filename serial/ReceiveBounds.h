@@ -26,7 +26,9 @@ constexpr int MAX_RECEIVE_BYTES = 1048576;
 constexpr std::chrono::milliseconds MIN_RECEIVE_DURATION{10000};
 constexpr long long RECEIVE_DURATION_WAITS = 20;
 
+namespace comm {
 inline bool isUsableReceiveLength(long long length) noexcept { return length >= 0 && length <= MAX_RECEIVE_BYTES; }
+}  // namespace comm
 
 using ReceiveClock = std::chrono::steady_clock::time_point (*)();
 // Replaces the monotonic clock, so that tests can pass the time bound without

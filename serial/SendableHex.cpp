@@ -2,6 +2,10 @@
 
 #include "service/HexConvert.h"
 
+namespace comm {
+
 bool isSendableHex(const CString& text) noexcept {
-    return !text.IsEmpty() && text.GetLength() % 2 == 0 && isHexText(text);
+    return !text.IsEmpty() && text.GetLength() % 2 == 0 && comm::isHexText(text);
 }
+
+}  // namespace comm

@@ -102,6 +102,8 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 
 }  // namespace CDevServer
 
+namespace comm {
+
 bool isHexText(const CString& text) noexcept {
     for (int i = 0; i < text.GetLength(); ++i) {
         if (digitValue(text[i]) < 0) return false;
@@ -116,3 +118,5 @@ CString withoutSpaces(CString text) {
     for (const CString& piece : CDevServer::SplitCString(text, " ")) joined += piece;
     return joined;
 }
+
+}  // namespace comm

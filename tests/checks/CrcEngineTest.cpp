@@ -38,7 +38,7 @@ TEST(CrcCalculator, EveryCatalogueRowGivesItsCheckValueAndMatchesTheBitwiseModel
     for (const auto& row : catalogue()) {
         SCOPED_TRACE(row.name);
         const CrcCalculator fresh(stdCrcPar[row.index]);
-        const CrcCalculator& cached = stdCrcEngine(row.index);
+        const CrcCalculator& cached = comm::stdCrcEngine(row.index);
         EXPECT_EQ(engineCrc(fresh, crc_model::ascii("123456789")), row.check);
         EXPECT_EQ(engineCrc(cached, crc_model::ascii("123456789")), row.check);
         EXPECT_EQ(engineCrc(fresh, {}), crc_model::crc(row.params, {}));
@@ -173,7 +173,7 @@ TEST(CrcCalculator, EightBytesAStepGiveTheSameResultsAsOne) {
 }
 
 TEST(CrcCatalogue, EveryRowTakesEightBytesAStep) {
-    for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(stdCrcEngine(index).slices, nullptr) << index;
+    for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(comm::stdCrcEngine(index).slices, nullptr) << index;
 }
 
 }  // namespace

@@ -425,7 +425,7 @@ private:
         auto it = SETTING_NAMES.find(key);
         if (it != SETTING_NAMES.end()) index = it->second;
         else if (!parseInt(key, index)) return fail("unknown setting: " + key);
-        expectNumber(("setting " + key).c_str(), desc.substr(eq + 1), readSetting(ctrl_->context(), static_cast<int>(index)));
+        expectNumber(("setting " + key).c_str(), desc.substr(eq + 1), comm::readSetting(ctrl_->context(), static_cast<int>(index)));
     }
 
     void expectNoDelivery() {

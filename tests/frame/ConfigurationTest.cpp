@@ -90,20 +90,20 @@ TEST(Configuration, LaterInitKeepsTheRecordUntilCleanup) {
     dev.InitDevice(first.data(), static_cast<int>(first.size()));
     dev.context().pConfig->settings[2] = 42;  // as SETPARAM would
     dev.InitDevice(second.data(), static_cast<int>(second.size()));
-    EXPECT_EQ(readSetting(dev.context(), SETTING_PROTOCOL), 0);
-    EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 42);
+    EXPECT_EQ(comm::readSetting(dev.context(), SETTING_PROTOCOL), 0);
+    EXPECT_EQ(comm::readSetting(dev.context(), SETTING_WAIT), 42);
     dev.CleanupDevice();
     EXPECT_EQ(dev.context().pConfig, nullptr);
     EXPECT_EQ(dev.context().pArchive, nullptr);
     dev.InitDevice(second.data(), static_cast<int>(second.size()));
-    EXPECT_EQ(readSetting(dev.context(), SETTING_END_MODE), 4);
+    EXPECT_EQ(comm::readSetting(dev.context(), SETTING_END_MODE), 4);
     dev.CleanupDevice();
 }
 
 TEST(Configuration, DefaultsStandBeforeInitWithoutCreatingTheRecord) {
     FakeHost host;
     CDevCtrl dev("d", &host);
-    const DeviceSettings s = readSettings(dev.context());
+    const DeviceSettings s = comm::readSettings(dev.context());
     EXPECT_EQ(s.protocol, 1);
     EXPECT_EQ(s.endMode, 1);
     EXPECT_EQ(s.wait, 500);
@@ -117,11 +117,11 @@ TEST(Configuration, FaultyBlobPointersReadAsEmpty) {
     FakeHost host;
     CDevCtrl dev("d", &host);
     EXPECT_EQ(dev.InitDevice(nullptr, 24), 0);
-    EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 500);
+    EXPECT_EQ(comm::readSetting(dev.context(), SETTING_WAIT), 500);
     dev.CleanupDevice();
     const unsigned char byte = 0;
     EXPECT_EQ(dev.InitDevice(&byte, -5), 0);
-    EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 500);
+    EXPECT_EQ(comm::readSetting(dev.context(), SETTING_WAIT), 500);
     // Destroying without CleanupDevice must release both (the leak checker proves it).
 }
 

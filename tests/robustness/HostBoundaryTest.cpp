@@ -126,7 +126,7 @@ TEST(BeforeInitDevice, CommandsUseTheDefaultsAndLeaveNoRecord) {
         // The first InitDevice still reads its blob.
         const std::vector<unsigned char> blob = testing_support::countedBlob({0, 2, 1000, 10, 16, 3});
         dev.InitDevice(blob.data(), static_cast<int>(blob.size()));
-        EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 1000) << c.command;
+        EXPECT_EQ(comm::readSetting(dev.context(), SETTING_WAIT), 1000) << c.command;
         dev.CleanupDevice();
     }
 }

@@ -34,6 +34,6 @@ Device::~Device() {
     if (ctrl) ctrl->CleanupDevice();
 }
 
-int Device::setting(int index) const { return readSetting(ctrl->context(), index); }
+int Device::setting(int index) const { return comm::readSetting(ctrl->context(), index); }
 
 }  // namespace testing_support
