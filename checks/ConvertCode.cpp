@@ -1,4 +1,5 @@
 #include "checks/ConvertCode.h"
+#include "checks/ConvertCodeTesting.h"
 
 #include <cstring>
 

@@ -4,9 +4,7 @@
 
 #include <climits>
 #include <cstddef>
-#include <memory>
 
-#include "checks/Charset.h"
 
 // What ConvertCode returns for a conversion that could not be opened or
 // that reported failure.
@@ -36,8 +34,3 @@ enum class OutputRoom { Kept, Cleared };
 // be opened `out` is untouched either way.
 CodeConversion convertCode(const char* from, const char* to, const char* in, size_t inLength, char* out,
                            size_t& outLeft, OutputRoom room = OutputRoom::Kept);
-
-// Opens conversions for both functions above: charset::open by default.
-// Tests replace it to reach the paths of a conversion that cannot be opened.
-using CHARSET_OPENER = std::unique_ptr<charset::Conversion> (*)(const char* from, const char* to);
-void setCharsetOpenerForTesting(CHARSET_OPENER opener) noexcept;

@@ -1,4 +1,5 @@
 #include "command/Interpreter.h"
+#include "command/InterpreterTesting.h"
 
 #include <cstring>
 #include <vector>

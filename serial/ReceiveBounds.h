@@ -30,11 +30,6 @@ namespace comm {
 inline bool isUsableReceiveLength(long long length) noexcept { return length >= 0 && length <= MAX_RECEIVE_BYTES; }
 }  // namespace comm
 
-using ReceiveClock = std::chrono::steady_clock::time_point (*)();
-// Replaces the monotonic clock, so that tests can pass the time bound without
-// waiting for it; null restores the monotonic clock.
-void setReceiveClockForTesting(ReceiveClock clock) noexcept;
-
 // The bounds of one receive that needs several port calls.
 class ReceiveBudget {
 public:
