@@ -8,6 +8,7 @@
 #include "IDevHost.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
+#include "service/ConfigBlob.h"
 #include "service/DeviceConfig.h"
 #include "service/Numeric.h"
 #include "frame/OwnerArchive.h"

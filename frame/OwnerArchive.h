@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "compat/CByteArray.h"
-#include "service/DeviceConfig.h"
+#include "service/ConfigBlob.h"
 
 class COwnerArchive {
 public:

@@ -9,6 +9,7 @@
 
 #include "frame/DevCtrl.h"
 #include "frame/DevCtrlTesting.h"
+#include "service/ConfigBlob.h"
 #include "service/DeviceConfig.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakePort.h"

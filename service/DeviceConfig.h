@@ -33,10 +33,6 @@ enum EndMode : int {
 constexpr int END_MODES = 5;
 constexpr int DEFAULT_SETTINGS[SETTING_COUNT] = {1, 1, 500, 13, 8, 2};
 
-// The first 16 bits of a counted configuration blob; below it the blob is
-// plain (six values and no count), above it the blob is not read.
-constexpr unsigned short CONFIG_VERSION_MARKER = 20000;
-
 // The configuration record: storage for at least six settings.
 struct DeviceConfig {
     CArray<int, int> settings;
@@ -55,13 +51,6 @@ struct DeviceSettings {
 // Before InitDevice there is no record; every poll, command and channel write
 // then works with the defaults rather than touching a missing record.
 namespace comm {
-// The settings that the stored configuration's bytes give: the defaults, then
-// a plain blob's six values or a counted blob's `count` values (never more
-// than the bytes hold; above six the record grows). Values are 32-bit
-// integers in the machine's byte order; one that the bytes end inside keeps
-// what it had. Only CArray's growth can throw (std::bad_alloc).
-void decodeSettings(const unsigned char* bytes, int size, CArray<int, int>& settings);
-
 DeviceSettings readSettings(const QOLT_DATA& data) noexcept;
 int readSetting(const QOLT_DATA& data, int index) noexcept;
 }  // namespace comm

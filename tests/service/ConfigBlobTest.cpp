@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "service/DeviceConfig.h"
+#include "service/ConfigBlob.h"
 #include "tests/support/Device.h"
 
 namespace {
