@@ -189,7 +189,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     if (!convert(raw, result, settings, message) ||
         !convertWorkbench(app, workbench, settings, !raw.blobFile.empty(), result, message))
         return ParseOutcome::BadUsage;
-    for (const std::string& arg : args) result.commandLine += (result.commandLine.empty() ? "" : " ") + arg;
+    for (const std::string& arg : args) result.commandLine += (result.commandLine.empty() ? "" : " ") + shellQuoted(arg);
     options = std::move(result);
     return ParseOutcome::Run;
 }

@@ -67,6 +67,10 @@ bool convertWorkbench(CLI::App& app, const WorkbenchRaw& raw, const DeviceSettin
         error = "--repeat repeats the commands (-e) and the script; give one of them (for polls use --poll N)";
         return false;
     }
+    if (app.count("--interval") > 0 && options.repeat == 1 && options.polls <= 1 && !options.pollForever) {
+        error = "--interval spaces repeated rounds (--repeat) and polls (--poll); give one of them";
+        return false;
+    }
     if (options.repeat != 1 && options.scriptPath == "-") {
         error = "--repeat cannot repeat a script read from standard input; give the script as a file";
         return false;

@@ -4,6 +4,7 @@
 
 #include "TempDirectory.h"
 #include "tool/Options.h"
+#include "tool/TextUtil.h"
 
 namespace comm_host {
 namespace {
@@ -31,7 +32,7 @@ TEST(WorkbenchOptions, LandInTheirFields) {
     EXPECT_EQ(o.line.rts, PortSettings::Level::Off);
     EXPECT_EQ(o.line.dtr, PortSettings::Level::On);
     EXPECT_EQ(o.line.baud, 250000);
-    EXPECT_EQ(o.commandLine.rfind("--port /dev/ttyUSB0 -e READ(r) --repeat 0", 0), 0u) << o.commandLine;
+    EXPECT_EQ(o.commandLine.rfind("--port /dev/ttyUSB0 -e 'READ(r)' --repeat 0", 0), 0u) << o.commandLine;
 }
 
 TEST(WorkbenchOptions, DefaultsChangeNothingOfAPlainRun) {
@@ -60,6 +61,8 @@ TEST(WorkbenchOptions, RefusesWhatCannotWorkWithOneLine) {
         {{"--simulate", "echo", "--repeat", "-1", "-e", "READ(r)"}, "--repeat"},
         {{"--simulate", "echo", "--repeat", "2", "-"}, "cannot repeat a script read from standard input"},
         {{"--simulate", "echo", "--interval", "-5", "--poll", "2"}, "--interval"},
+        {{"--simulate", "echo", "--interval", "100", "-e", "READ(r)"}, "--interval spaces repeated rounds"},
+        {{"--simulate", "echo", "--interval", "100", "--poll", "1"}, "--interval spaces repeated rounds"},
         {{"--simulate", "echo", "--for", "2"}, "--for belongs to --monitor"},
         {{"--simulate", "echo", "--split", "silence"}, "--split belongs to --monitor"},
         {{"--monitor"}, "--monitor needs a port"},
@@ -78,6 +81,22 @@ TEST(WorkbenchOptions, RefusesWhatCannotWorkWithOneLine) {
         EXPECT_EQ(parseOptions(c.args, o, message), ParseOutcome::BadUsage);
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
     }
+}
+
+// The log's first line gives the command line so that it can be run again.
+TEST(WorkbenchOptions, TheCommandLineIsKeptAsAShellReadsItBack) {
+    const struct {
+        std::string arg, quoted;
+    } cases[] = {
+        {"--simulate", "--simulate"},
+        {"protocol=1,endmode=0", "protocol=1,endmode=0"},
+        {"SENDANDRECV(0102,r,st)", "'SENDANDRECV(0102,r,st)'"},
+        {"two words", "'two words'"},
+        {"it's", "'it'\\''s'"},
+        {"", "''"},
+        {"$HOME", "'$HOME'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shellQuoted(c.arg), c.quoted);
 }
 
 TEST(WorkbenchOptions, HelpListsTheSimulatedDevicesAndTheDirectives) {
