@@ -152,6 +152,9 @@ void FrameSplitter::feed(const unsigned char* bytes, size_t count, Time when, st
         if (endsFrame()) {
             emit(Frame::Kind::Complete, out);
             inFrame_ = false;
+        } else if (current_.size() >= MAX_FRAME_BYTES) {
+            // The rest of an overlong frame is still cut by the rule.
+            emit(rule_.kind == SplitRule::Kind::StartStop && !inFrame_ ? Frame::Kind::Outside : Frame::Kind::Cut, out);
         }
     }
 }

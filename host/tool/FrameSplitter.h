@@ -45,11 +45,16 @@ struct Frame {
         Complete,    // ended by the rule
         Incomplete,  // the monitor ended before the rule did
         Outside,     // bytes before a start byte, outside any frame
+        Cut,         // reached MAX_FRAME_BYTES before the rule ended it
     };
     Kind kind = Kind::Complete;
     std::string bytes;
     std::chrono::system_clock::time_point start;  // when its first byte arrived
 };
+
+// The longest frame shown as one: a device that never pauses, or never
+// sends the stop byte, must not make the watch hold its output for ever.
+constexpr size_t MAX_FRAME_BYTES = 65536;
 
 class FrameSplitter {
 public:

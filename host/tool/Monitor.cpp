@@ -44,6 +44,8 @@ const char* kindName(Frame::Kind kind) {
             return "incomplete";
         case Frame::Kind::Outside:
             return "outside";
+        case Frame::Kind::Cut:
+            return "cut";
     }
     return "";
 }
@@ -83,6 +85,8 @@ std::string formatFrameText(const Frame& frame, int number, double sincePrevious
     std::string line = head + hexOf(frame.bytes, " ") + "  |" + printable(frame.bytes) + "|";
     if (frame.kind == Frame::Kind::Incomplete) line += "  (incomplete)";
     if (frame.kind == Frame::Kind::Outside) line += "  (outside a frame)";
+    if (frame.kind == Frame::Kind::Cut)
+        line += "  (cut: " + std::to_string(MAX_FRAME_BYTES) + " bytes at most a frame)";
     return line;
 }
 

@@ -107,6 +107,18 @@ TEST(FrameSplitter, StopCharacterOrLengthEndsAtWhicheverComesFirst) {
               (std::vector<Shown>{{Kind::Complete, "a;"}, {Kind::Complete, "bcd"}, {Kind::Complete, "ef;"}}));
 }
 
+TEST(FrameSplitter, AFrameThatNeverEndsIsShownInPiecesOfTheLimit) {
+    const std::string endless(MAX_FRAME_BYTES * 2 + 5, 'x');
+    for (const char* text : {"silence", "stopchar=13"}) {
+        SCOPED_TRACE(text);
+        const std::vector<Shown> frames = split(rule(text), {endless, "\r"});
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0], (Shown{Kind::Cut, std::string(MAX_FRAME_BYTES, 'x')}));
+        EXPECT_EQ(frames[1], (Shown{Kind::Cut, std::string(MAX_FRAME_BYTES, 'x')}));
+        EXPECT_EQ(frames[2].bytes, "xxxxx\r");
+    }
+}
+
 TEST(FrameSplitter, RulesFromTheSettingsAndFromSplitText) {
     const auto settingsWith = [](int mode, int wait, int length) {
         DeviceSettings s;
