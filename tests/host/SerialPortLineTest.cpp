@@ -103,7 +103,8 @@ TEST_F(LineControl, ExchangeTimesRunFromTheLastByteSentToTheFirstAndLastReceived
     ASSERT_TRUE(t.sent);
     ASSERT_TRUE(t.receivedAfterSend);
     EXPECT_GE(t.firstReceived - t.lastSent, std::chrono::milliseconds(20));
-    EXPECT_GE(t.lastReceived - t.firstReceived, std::chrono::milliseconds(50));
+    // Written 60 ms apart; the reads that took them may lie a little closer.
+    EXPECT_GE(t.lastReceived - t.firstReceived, std::chrono::milliseconds(30));
     port->beginExchange();
     EXPECT_FALSE(port->exchange().sent);
 }

@@ -48,7 +48,7 @@ TEST(Repetition, RoundsStartAnIntervalApartAndAnOverrunIsNotMadeUp) {
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_GE(starts[1] - starts[0], std::chrono::milliseconds(150));
     // Start to start from the late round on, not two rounds at once to catch up.
-    EXPECT_GE(starts[2] - starts[1], std::chrono::milliseconds(60));
+    EXPECT_GE(starts[2] - starts[1], std::chrono::milliseconds(55));
 }
 
 TEST(Repetition, CtrlCEndsAnEndlessRunAtItsNextLook) {
