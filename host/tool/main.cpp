@@ -183,8 +183,8 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     device->CleanupDevice();
     driver->destroyDevice(device);
-    if (session.portFailed() || (port != nullptr && port->failed() && !options.reconnect))
-        return fail("port: " + port->failure());
+    // A port that is still gone here did not come back, --reconnect or not.
+    if (session.portFailed() || (port != nullptr && port->failed())) return fail("port: " + port->failure());
     return session.anyFailed() ? EXIT_COMMAND_FAILED : EXIT_ALL_OK;
 }
 
