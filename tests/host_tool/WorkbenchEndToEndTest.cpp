@@ -285,6 +285,26 @@ TEST(Workbench, ReconnectFollowsASocatLinkThatIsTakenDownAndPutBack) {
     expectCleanEnd(r);
 }
 
+TEST(Workbench, MonitorWaitsForThePortToComeBackAndGivingUpEndsWithTwo) {
+    const TempDirectory dir;
+    PluggablePty device(dir.file("ttyV0"));
+    ToolProcess tool({"--port", device.link(), "--reconnect", "--monitor", "--split", "stopchar=13"});
+    ASSERT_TRUE(tool.waitFor("comm-host: watching")) << tool.sofar().err;
+    device.unplug();
+    ASSERT_TRUE(tool.waitFor("waiting for it to come back")) << tool.sofar().err;
+    device.plugIn();
+    ASSERT_TRUE(tool.waitFor("is back; going on")) << tool.sofar().err;
+    device.send("UP\r");
+    ASSERT_TRUE(tool.waitFor("#1  3 bytes  55 50 0D  |UP.|")) << tool.sofar().out;
+    device.unplug();
+    ASSERT_TRUE(tool.waitFor("waiting for it to come back", 20000, 2)) << tool.sofar().err;
+    tool.interrupt();
+    const ToolRun r = tool.finish();
+    expectCleanEnd(r);
+    EXPECT_NE(r.err.find("stopped waiting for " + device.link()), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+}
+
 TEST(Workbench, WithoutReconnectAPortThatWentAwayEndsTheRunWithTwo) {
     const TempDirectory dir;
     PluggablePty device(dir.file("ttyV0"), true);
@@ -305,8 +325,8 @@ TEST(Workbench, PromptCompletesRunsFilesSetsVariablesAndWorksTheLine) {
     const ToolRun r = runToolAtTerminal(
         {"--simulate", "echo", "--set", "protocol=1,endmode=1,stoplen=2,wait=500", "--var", "reply:string", "--var",
          "st:double", "--var", "cmd:string", "--log", log},
-        {"SENDANDR\t(0102,rep\t,st)", ":set cmd=0A0B", "SENDANDRECV(cmd,reply,st)", ":run " + dir.file("mo\t"),
-         ":vars", ":set nothing=1", ":rts on", ":break 20", ":baud 250000", "SENDANDRECV(0E0F,reply,st)"},
+        {"SENDANDR\t(0102,rep\t,st)", ":set cmd=0A0B", "SENDANDRECV(cmd,reply,st)", ":run " + dir.file("mo\t"), ":vars",
+         ":set nothing=1", ":rts on", ":break 20", ":baud 250000", "SENDANDRECV(0E0F,reply,st)"},
         dir.path().string());
     expectCleanEnd(r);
     EXPECT_NE(r.out.find("SENDANDRECV(0102,reply,st) -> 0   reply=\"0102\"  st=0"), std::string::npos) << r.out;
