@@ -13,6 +13,10 @@ namespace comm_host {
 // exact form, strings quoted with control bytes and invalid UTF-8 escaped.
 std::string formatValue(const Value& value);
 
+// A command as it is echoed: control bytes and bytes that are not UTF-8
+// escaped as in a value (\r, \x02, \xFF), everything else as typed.
+std::string displayedCommand(const std::string& command);
+
 // SENDANDRECV(0102,reply,st) -> 0   reply="0102"  st=0
 // With `color`, a failed result and a negative status are shown in red.
 std::string formatText(const Outcome& outcome, bool color);

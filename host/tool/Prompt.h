@@ -13,11 +13,15 @@ public:
     Prompt(const Prompt&) = delete;
     Prompt& operator=(const Prompt&) = delete;
 
-    // False at the end of input (Ctrl-D).
+    // False at the end of input (Ctrl-D). A line cut by Ctrl-C comes back
+    // empty and stays out of the history.
     bool readLine(std::string& line);
 
 private:
+    void saveHistory();
+
     std::string historyFile_;
+    bool historySaveFailed_ = false;
     std::string lastLine_;
 };
 

@@ -107,13 +107,41 @@ TEST_F(Writing, SendsEveryByteAndReturnsTheirNumber) {
     EXPECT_EQ(peerRead(8), frame);
 }
 
-TEST_F(Writing, AStalledPeerGivesZeroWithinTheWaitAndTellsHowMuchWent) {
+// The driver reads 0 as "not sent": a send that the wait cut short did send,
+// and must not be reported as nothing sent.
+TEST_F(Writing, AStalledPeerEndsTheSendWithinTheWaitAndTheResultCountsWhatWent) {
     std::string big(1 << 20, 'x');  // far beyond what the pty holds while nobody reads
     int count = static_cast<int>(big.size());
-    EXPECT_EQ(port->WriteData(reinterpret_cast<unsigned char*>(big.data()), &count, 100), 0);
-    EXPECT_GT(count, 0);
+    const int result = port->WriteData(reinterpret_cast<unsigned char*>(big.data()), &count, 100);
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(result, count);
     EXPECT_LT(count, static_cast<int>(big.size()));
+    EXPECT_TRUE(port->lastWriteShort());
     EXPECT_FALSE(port->failed());
+    EXPECT_EQ(peerRead(big.size(), 100).size(), static_cast<size_t>(count));  // what it counted went, and no more
+    EXPECT_EQ(write(*port, "ok"), 2);
+    EXPECT_FALSE(port->lastWriteShort());
+}
+
+// A device that answers while it is still being sent to (an echo) fills the
+// line back; the port takes that in meanwhile, so the send is not stalled
+// and the answer is kept for the next read.
+TEST_F(Writing, APeerThatEchoesWhileItIsSentToGetsTheWholeSend) {
+    const std::string big(200000, 'e');  // several times what the pty holds each way
+    later.emplace_back([&] {
+        for (size_t echoed = 0; echoed < big.size();) {
+            const std::string chunk = peerRead(std::min<size_t>(4096, big.size() - echoed), 2000);
+            if (chunk.empty()) break;
+            peerWrite(chunk);  // blocks while the port's side is full
+            echoed += chunk.size();
+        }
+    });
+    EXPECT_EQ(write(*port, big, 5000), static_cast<int>(big.size()));
+    EXPECT_FALSE(port->lastWriteShort());
+    std::string back;
+    for (std::string got; back.size() < big.size() && !(got = readLength(*port, 65536, 2000)).empty();) back += got;
+    EXPECT_EQ(back.size(), big.size());  // every echoed byte reached a read, once
+    EXPECT_EQ(back, big);
 }
 
 TEST_F(Writing, NothingToSendIsNotSent) {
