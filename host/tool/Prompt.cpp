@@ -19,6 +19,14 @@ constexpr int CTRL_C = 0x03;
 
 bool lineCancelled = false;
 
+int cancelLine() {
+    lineCancelled = true;
+    // The editor has the terminal's echo off: show the cut as a shell does.
+    const ssize_t ignored = ::write(STDOUT_FILENO, "^C", 2);
+    (void)ignored;
+    return '\n';
+}
+
 // The editor's reader: one byte of standard input, or the end of the line
 // being typed when Ctrl-C comes (as a signal, or as the byte itself when the
 // editor has the terminal's signals off). The editor then hands back the
@@ -30,18 +38,14 @@ int readKey(FILE*) {
         if (rc < 0 && errno != EINTR) return EOF;
         if (interrupt::pending()) {
             interrupt::clear();
-            lineCancelled = true;
-            return '\n';
+            return cancelLine();
         }
         if (rc <= 0 || (p[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
         unsigned char byte = 0;
         const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return EOF;
-        if (byte == CTRL_C) {
-            lineCancelled = true;
-            return '\n';
-        }
+        if (byte == CTRL_C) return cancelLine();
         return byte;
     }
 }

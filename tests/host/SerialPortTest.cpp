@@ -181,11 +181,92 @@ TEST_F(Tracing, SeesEveryByteSentAndReceivedWithItsDirection) {
     EXPECT_EQ(seen, "TID\r|ROK\r|");
 }
 
+// Bytes read ahead belong to the read that hands them over, and bytes
+// thrown away are shown as such: each byte once, where it went.
+TEST_F(Tracing, ShowsReceivedBytesWhenDeliveredAndDiscardedOnesAsDiscarded) {
+    std::string seen;
+    port->setTrace([&](char direction, const unsigned char* bytes, size_t count) {
+        seen += direction;
+        seen.append(reinterpret_cast<const char*>(bytes), count);
+        seen += '|';
+    });
+    peerWrite("AB\rCD\rjunk");
+    settle();
+    EXPECT_EQ(readStopChar(*port, '\r', 512, 300), "AB\r");  // the port has read all of it by now
+    EXPECT_EQ(seen, "RAB\r|");
+    EXPECT_EQ(readStopChar(*port, '\r', 512, 300), "CD\r");
+    EXPECT_EQ(seen, "RAB\r|RCD\r|");
+    peerWrite("more");
+    settle();
+    EXPECT_EQ(port->ClearInBuffer(), 0);  // read-ahead and what the kernel held
+    EXPECT_EQ(seen, "RAB\r|RCD\r|Djunkmore|");
+    peerWrite("late");
+    settle();
+    port->discardUnread();
+    EXPECT_EQ(seen, "RAB\r|RCD\r|Djunkmore|Dlate|");
+    EXPECT_EQ(readData(*port, 512, 50).bytes, "");
+}
+
 TEST_F(Tracing, AThrowingSinkCostsNoBytes) {
     port->setTrace([](char, const unsigned char*, size_t) { throw std::runtime_error("sink broke"); });
     EXPECT_EQ(write(*port, "ping"), 4);
     peerWrite("pong");
     EXPECT_EQ(readLength(*port, 4, 300), "pong");
+}
+
+// Ctrl-C reaches the port as a readable descriptor: the wait in progress
+// ends with what has come, and the driver is told that nothing more follows.
+class Cancelling : public PtyPeer {
+protected:
+    void SetUp() override {
+        PtyPeer::SetUp();
+        ASSERT_EQ(pipe(cancel), 0);
+        port->setCancelSource(cancel[0]);
+    }
+    void TearDown() override {
+        PtyPeer::TearDown();
+        ::close(cancel[0]);
+        ::close(cancel[1]);
+    }
+    void cancelLater(int delayMs) {
+        later.emplace_back([this, delayMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+        });
+    }
+    int cancel[2] = {-1, -1};
+};
+
+TEST_F(Cancelling, EndsEveryKindOfWaitEarlyWithWhatCame) {
+    constexpr unsigned int LONG_WAIT = 20000;  // far beyond the test's time bound if it ran out
+    peerWrite("part");
+    cancelLater(100);
+    EXPECT_EQ(readStopChar(*port, '\r', 512, LONG_WAIT), "part");
+    // From here on every operation returns at once, until the request is answered.
+    const Received data = readData(*port, 512, LONG_WAIT);
+    EXPECT_EQ(data.bytes, "");
+    EXPECT_EQ(data.countAfter, 0);
+    EXPECT_EQ(readLength(*port, 4, LONG_WAIT), "");
+    EXPECT_EQ(readStopString(*port, "\r\n", 512, LONG_WAIT), "");
+    std::string big(1 << 20, 'x');
+    int count = static_cast<int>(big.size());
+    port->WriteData(reinterpret_cast<unsigned char*>(big.data()), &count, LONG_WAIT);
+    EXPECT_LT(count, static_cast<int>(big.size()));
+    EXPECT_FALSE(port->failed());
+}
+
+// A device that never pauses must not keep a cancelled receive going: what
+// waits stays waiting, for the next read once the request is answered.
+TEST_F(Cancelling, TakesNothingMoreOnceCancelledAndLosesNothing) {
+    peerWrite(std::string(512, 'a'));
+    settle();
+    ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+    const Received cancelled = readData(*port, 512, 20000);
+    EXPECT_EQ(cancelled.bytes, "");
+    EXPECT_EQ(cancelled.countAfter, 0);
+    char answered = 0;
+    ASSERT_EQ(::read(cancel[0], &answered, 1), 1);
+    EXPECT_EQ(readData(*port, 512, 300).bytes, std::string(512, 'a'));
 }
 
 using PeerGone = PtyPeer;
