@@ -181,29 +181,36 @@ void SerialPort::takeInWhileWriting() {
     }
 }
 
-void SerialPort::drainKernel(std::vector<unsigned char>& into) {
-    // Only what waits now: a device that never pauses must not keep the
-    // discarding going. What comes after it is left to tcflush.
-    int queued = 0;
-    if (ioctl(fd_, FIONREAD, &queued) != 0 || queued <= 0) return;
-    size_t left = std::min(static_cast<size_t>(queued), MAX_READ_AHEAD);
+bool SerialPort::drainKernel(std::vector<unsigned char>& into) {
+    // Read rather than flushed, so that the trace can show every byte thrown
+    // away. A device that never pauses could keep this going: past the bound
+    // the rest is flushed unseen.
     unsigned char chunk[4096];
-    while (left > 0) {
-        const ssize_t n = ::read(fd_, chunk, std::min(left, sizeof chunk));
-        if (n <= 0) return;
+    while (!failed_) {
+        if (into.size() >= MAX_READ_AHEAD) return false;
+        const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, MAX_READ_AHEAD - into.size()));
+        if (n <= 0) return true;  // nothing more waiting (the fd does not block), or gone
         into.insert(into.end(), chunk, chunk + n);
-        left -= static_cast<size_t>(n);
     }
+    return true;
 }
 
-void SerialPort::discardUnread() {
+bool SerialPort::dropPending() {
     std::vector<unsigned char> dropped(readAhead_.begin() + static_cast<std::ptrdiff_t>(readAheadStart_),
                                        readAhead_.end());
     readAhead_.clear();
     readAheadStart_ = 0;
     stopTail_.clear();
-    if (!failed_) drainKernel(dropped);
+    const bool all = failed_ || drainKernel(dropped);
     trace('D', dropped.data(), dropped.size());
+    return all;
+}
+
+void SerialPort::discardUnread() {
+    guarded(0, [&] {
+        dropPending();
+        return 0;
+    });
 }
 
 int SerialPort::waitingCount() {
@@ -361,7 +368,7 @@ int SerialPort::ClearInBuffer() {
             readAheadStart_ = 0;
             return -1;
         }
-        discardUnread();
+        if (dropPending()) return failed_ ? -1 : 0;
         if (tcflush(fd_, TCIFLUSH) != 0) {
             if (errno == EIO) fail(std::string("went away: ") + std::strerror(errno));
             return -1;

@@ -34,8 +34,9 @@
 //   a real UART does: a device that answers while it is still being talked
 //   to (an echo) must not stall the send by filling the line back.
 // - ClearInBuffer discards what the kernel holds and what this object has
-//   read ahead (the trace shows those bytes as discarded); it returns 0, or
-//   -1 when the device has gone.
+//   read ahead (the trace shows those bytes as discarded: they are read off
+//   the device, not flushed unseen, up to MAX_READ_AHEAD bytes; beyond that
+//   the rest is flushed); it returns 0, or -1 when the device has gone.
 // - A cancel source (setCancelSource) that becomes readable ends the
 //   operation waiting at that moment at once, and every later one, with what
 //   it has, until it is no longer readable: the host's Ctrl-C. A read then
@@ -128,7 +129,10 @@ private:
     bool awaitInput(const Deadline& deadline);
     bool cancelRequested() const;
     void takeInWhileWriting();
-    void drainKernel(std::vector<unsigned char>& into);
+    // False when it stopped at MAX_READ_AHEAD with more waiting.
+    bool drainKernel(std::vector<unsigned char>& into);
+    // Read-ahead and the kernel's bytes, traced as discarded; false as drainKernel.
+    bool dropPending();
     void fetch(size_t most);
     size_t readAheadSize() const { return readAhead_.size() - readAheadStart_; }
     int waitingCount();

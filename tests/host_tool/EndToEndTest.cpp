@@ -234,6 +234,12 @@ TEST(EndToEnd, InfoPrintsTheDescriptionTextsInUtf8) {
                              "通讯等待时间", "读串口停止字符", "读串口停止长度", "读串口起始符", "0 - 字符串协议",
                              "1 - 16进制协议", "4 - 给定起始字符和结束字符", "字符值", "16进制值"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    // Each option text as the driver gives it, with its English beside it.
+    for (const char* line : {"0 - 字符串协议 (string protocol)", "1 - 16进制协议 (hexadecimal protocol)",
+                             "0 - 给定结束字符 (given stop character)", "1 - 给定长度 (given length)",
+                             "2 - 给定时间 (given time)", "3 - 给定结束字符或长度 (given stop character or length)",
+                             "4 - 给定起始字符和结束字符 (given start and stop character)"})
+        EXPECT_NE(r.out.find(std::string("      ") + line + "\n"), std::string::npos) << line;
     EXPECT_EQ(r.exitCode, 0);
 }
 

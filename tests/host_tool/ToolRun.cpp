@@ -155,7 +155,8 @@ ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vecto
         }
         const auto silent = Clock::now() - lastOutput;
         // A lone Ctrl-C goes to the command running, once it has been at work a moment.
-        const bool interruptDue = typed < lines.size() && lines[typed] == CTRL_C && silent >= busy;
+        const bool interruptDue =
+            typed < lines.size() && lines[typed] == CTRL_C && !run.out.empty() && silent >= busy;
         const bool promptWaiting = !interruptDue && promptsSeen > promptsUsed && typed <= lines.size() &&
                                    silent >= quiet && (typed == lines.size() || lines[typed] != CTRL_C);
         const bool endIgnored = typed == lines.size() + 1 && silent >= unanswered;

@@ -19,7 +19,8 @@ struct ToolRun {
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "", int timeoutSeconds = 30);
 
 // Ctrl-C as a line of its own for runToolAtTerminal: typed not at a prompt
-// but while the line before it runs, once the tool has been quiet a moment.
+// but while the line before it runs, once the tool has printed something
+// and then been quiet a moment.
 inline const std::string CTRL_C = "\x03";
 
 // Runs it on a pseudo-terminal, as a person at a terminal would: each line
