@@ -17,10 +17,10 @@ namespace {
 constexpr int HISTORY_LINES = 1000;
 constexpr int CTRL_C = 0x03;
 
-bool lineCancelled = false;
+bool cancelSeen = false;  // set by readKey while the editor reads a line
 
 int cancelLine() {
-    lineCancelled = true;
+    cancelSeen = true;
     // The editor has the terminal's echo off: show the cut as a shell does.
     const ssize_t ignored = ::write(STDOUT_FILENO, "^C", 2);
     (void)ignored;
@@ -74,12 +74,13 @@ void Prompt::saveHistory() {
 }
 
 bool Prompt::readLine(std::string& line) {
-    lineCancelled = false;
+    cancelSeen = false;
     char* text = readline("comm> ");
     if (text == nullptr) return false;
     line = text;
     std::free(text);
-    if (lineCancelled) {
+    lineCancelled_ = cancelSeen;
+    if (lineCancelled_) {
         // Dropped, as a shell drops a line cut by Ctrl-C; the prompt comes back.
         line.clear();
         return true;

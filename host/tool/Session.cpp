@@ -51,6 +51,9 @@ void Session::printJsonLine(const std::string& json) {
 }
 
 void Session::explain(Outcome& outcome) const {
+    // A channel write runs as the driver's QOLT_WRITE command.
+    if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
+        outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
     if (outcome.kind != Outcome::Kind::Command) return;
     outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
     for (const StatusArgument& status : statusArgumentsWithKeywords(outcome.command))

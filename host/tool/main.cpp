@@ -181,12 +181,15 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     if (going && inputs.stdinAfterwards) going = runStream(session, std::cin, inputs.blanks);
     bool interrupted = going ? interrupt::pending() : session.wasCancelled();
     if (going && !interrupted && inputs.prompt) {
-        std::cout << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
-                  << "; :help for directives, Ctrl-C cancels, Ctrl-D ends\n";
+        // With --json standard output carries answers only.
+        (options.json ? std::cerr : std::cout)
+            << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
+            << "; :help for directives, Ctrl-C cancels, Ctrl-D ends\n";
         session.setEndOnCancel(false);
         Prompt prompt(defaultHistoryFile());
         std::string text;
         while (going && prompt.readLine(text)) {
+            if (prompt.lineCancelled()) continue;  // dropped: no answer, not even a skipped one
             going = session.runLine(text);
             interrupt::clear();  // a Ctrl-C during the line has been answered by its outcome
         }
