@@ -323,7 +323,6 @@ int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
         lastWriteShort_ = false;
         if (count == nullptr) return 0;
         if (data == nullptr || *count <= 0 || failed_) {
-            lastWriteShort_ = data != nullptr && *count > 0;
             *count = 0;
             return 0;
         }
@@ -354,7 +353,9 @@ int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
                 break;
             }
         }
-        lastWriteShort_ = sent < total;
+        // Short: some bytes went, not all. None at all is the plain "not sent".
+        lastWriteShort_ = sent > 0 && sent < total;
+        if (lastWriteShort_) ++shortWrites_;
         *count = static_cast<int>(sent);
         return static_cast<int>(sent);
     });

@@ -27,7 +27,7 @@
 //   result is the number of bytes that went, so 0 only when none did: the
 //   driver reads 0 as "not sent" and anything else as "sent", and a send
 //   cut short by the wait did send. *count is set to that number as well.
-//   A short send is also kept for the host (lastWriteShort). It does not wait
+//   A short send is also counted for the host (lastWriteShort, shortWrites). It does not wait
 //   for the bytes to leave the wire (no tcdrain), so a line stalled by flow
 //   control cannot block it beyond its wait. While it waits for room to
 //   write it takes in what the device sends (up to MAX_READ_AHEAD bytes), as
@@ -93,8 +93,10 @@ public:
     void setTrace(TraceSink sink);
     // A file descriptor that becomes readable to cancel (-1: none). Not owned.
     void setCancelSource(int fd) { cancelFd_ = fd; }
-    // Whether the last WriteData ended with bytes unsent.
+    // Whether the last WriteData sent some of its bytes but not all, and how
+    // many did so far.
     bool lastWriteShort() const { return lastWriteShort_; }
+    size_t shortWrites() const { return shortWrites_; }
     // Throws away what was read ahead or waits in the kernel, showing it in
     // the trace as discarded; for the end of a session.
     void discardUnread();
@@ -149,6 +151,7 @@ private:
     TraceSink trace_;
     int cancelFd_ = -1;
     bool lastWriteShort_ = false;
+    size_t shortWrites_ = 0;
     bool failed_ = false;
     std::string failure_;
     std::string currentDevice_;

@@ -244,6 +244,19 @@ std::string formatJson(const Outcome& outcome) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string formatDeclarationJson(const NamedValue& variable, const std::string& outcome) {
+    Json json;
+    Json hex = Json::object();
+    json["directive"] = ":var";
+    json["ok"] = true;
+    json["name"] = variable.name;
+    json["type"] = typeName(variable.value.type);
+    addValue(json, "value", hex, "value", variable.value);
+    json["outcome"] = outcome;
+    if (!hex.empty()) json["hex"] = hex;
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string formatVariablesJson(const std::vector<NamedValue>& variables) {
     Json json;
     Json values = Json::object();

@@ -26,6 +26,10 @@ std::string formatJson(const Outcome& outcome);
 // Every variable as one JSON object: {"variables":{"name":value,...}}.
 std::string formatVariablesJson(const std::vector<NamedValue>& variables);
 
+// The answer to a :var line: {"directive":":var","ok":true,"name":..,
+// "type":..,"value":..,"outcome":..}, with "hex" for a value that is not UTF-8.
+std::string formatDeclarationJson(const NamedValue& variable, const std::string& outcome);
+
 // Whether `text` is well-formed UTF-8.
 bool isValidUtf8(const std::string& text);
 

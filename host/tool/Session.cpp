@@ -181,18 +181,7 @@ bool Session::declare(const std::string& argument, const std::string& where) {
         if (existing != nullptr) outcome = "redeclared";
         host_.declare(variable);
     }
-    if (style_.json) {
-        const Value& now = *host_.find(variable.name);
-        Json json;
-        json["directive"] = ":var";
-        json["ok"] = true;
-        json["name"] = variable.name;
-        json["type"] = typeName(now.type);
-        json["value"] = nlohmann::ordered_json::parse(formatVariablesJson({{variable.name, now}}))["variables"]
-                                                                                                     [variable.name];
-        json["outcome"] = outcome;
-        printJsonLine(dumped(json));
-    }
+    if (style_.json) printJsonLine(formatDeclarationJson({variable.name, *host_.find(variable.name)}, outcome));
     return goOn();
 }
 

@@ -25,7 +25,7 @@ struct ReportStyle {
 struct SessionHooks {
     std::function<bool()> portGone;    // the port has failed for good: refuse further work
     std::function<bool()> cancelled;   // Ctrl-C came while the last operation ran
-    std::function<bool()> shortWrite;  // the last operation's send was cut short
+    std::function<bool()> shortWrite;  // a send was cut short since it was last asked
 };
 
 class Session {

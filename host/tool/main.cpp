@@ -155,7 +155,12 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     SessionHooks hooks;
     hooks.portGone = [port] { return port != nullptr && port->failed(); };
     hooks.cancelled = [] { return interrupt::pending(); };
-    hooks.shortWrite = [port] { return port != nullptr && port->lastWriteShort(); };
+    // Each short send is told once, after the operation that made it.
+    hooks.shortWrite = [port, told = size_t{0}]() mutable {
+        if (port == nullptr || port->shortWrites() == told) return false;
+        told = port->shortWrites();
+        return true;
+    };
     Session session(*device, host, std::cout, ReportStyle{options.json, useColor(options)}, std::move(hooks));
     session.setFixedNames(commandLineNames);
     // Ctrl-C ends a run without a prompt; at the prompt it only cancels.

@@ -1,7 +1,10 @@
 // comm-host as a new user meets it: scripts with the usual accidents in them
 // (an editor's byte-order mark, a stray NUL, a typo), a program reading its
 // JSON, Ctrl-C at the prompt and during a receive, and long sends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -166,6 +169,37 @@ TEST(Session, ALongSendToAnEchoGoesOutWholeAndIsReportedAsSent) {
     EXPECT_EQ(answer["changed"]["reply"], data);  // the whole echo, in order
     EXPECT_EQ(tracedBytes(r.err, "TX", false), std::string(40000, '\xAA'));
     EXPECT_EQ(r.exitCode, 0);
+}
+
+// A device that takes nothing (flow control held, a hung peer): the wait
+// cuts the send short. Bytes went out, so it is no "nothing sent", and the
+// user is told that not all of them did.
+TEST(Session, ASendCutShortByTheWaitCountsAsSentAndIsToldOnce) {
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    close(slave);
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // the peer stays open and never reads
+    const TempDirectory dir;
+    const std::string script = dir.file("long.cmds");
+    std::ofstream(script) << "WRITE(" << std::string(400000, 'A') << ",st)\nWRITE(0102,st2)\n";
+    const ToolRun r = run({"--port", name, "--set", "wait=100", "--var", "st:double=1", "--var", "st2:double=1",
+                           "--json", script});
+    close(master);
+    const std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out << r.err;
+    const nlohmann::json first = nlohmann::json::parse(out[0]);
+    EXPECT_EQ(first["result"], 0);
+    EXPECT_EQ(first["meaning"], "done");
+    EXPECT_FALSE(first["changed"].contains("st"));  // WRITE stores no status on success; -3 would be "nothing sent"
+    const std::string note = "the send was cut short";
+    ASSERT_NE(r.err.find(note), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(note, r.err.find(note) + 1), std::string::npos) << r.err;  // once, for the long send only
+    // The line is still full: the next send takes nothing, and says so.
+    const nlohmann::json second = nlohmann::json::parse(out[1]);
+    EXPECT_EQ(second["changed"]["st2"], -3.0);
+    EXPECT_EQ(second["status_meaning"]["st2"], "nothing sent");
 }
 
 // The flush before a send and ClearRecvBuff throw bytes away: the trace shows
