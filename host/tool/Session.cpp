@@ -227,7 +227,9 @@ bool Session::runDirective(const std::string& line, const std::string& where) {
         std::vector<std::string> polls;
         if (style_.json) collecting_ = &polls;
         bool allOk = true;
-        for (long i = 0; i < count && goOn(); ++i) allOk = !poll().failed() && allOk;
+        // Ctrl-C ends the series also at the prompt: the polls left would each end at once.
+        for (long i = 0; i < count && goOn() && !(hooks_.cancelled && hooks_.cancelled()); ++i)
+            allOk = !poll().failed() && allOk;
         collecting_ = nullptr;
         if (style_.json) {
             Json json;

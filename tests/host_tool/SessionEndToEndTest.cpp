@@ -231,13 +231,19 @@ TEST(Session, CtrlCCancelsTheLineOrTheReceiveAndTheSessionGoesOn) {
     const TempDirectory home;
     const ToolRun r = runToolAtTerminal(
         {"--simulate", "stx", "--var", "r:string", "--var", "st:double"},
-        {"FOO(1) half typed\x03", "RecvDataByStopChar(1,60000,13,r,st)", CTRL_C, ":vars"}, home.path().string());
-    EXPECT_FALSE(r.timedOut) << r.out;  // a receive left to its 60 s wait would overstay
+        {"FOO(1) half typed\x03", "RecvDataByStopChar(1,60000,13,r,st)", CTRL_C, ":poll 1000000", CTRL_C, ":vars"},
+        home.path().string());
+    EXPECT_FALSE(r.timedOut) << r.out;  // a receive left to its 60 s wait, or the polls, would overstay
     EXPECT_FALSE(r.leftProcesses);
     EXPECT_FALSE(contains(r.out, "unknown keyword")) << r.out;  // the cut line did not run
     EXPECT_TRUE(contains(r.out, "st=-4 no reply")) << r.out;
     EXPECT_TRUE(contains(r.out, "(cancelled)")) << r.out;
     EXPECT_TRUE(contains(r.out, "st:double = -4")) << r.out;  // still at the prompt afterwards
+    // The series of polls ended with its Ctrl-C, not after a million polls that each end at once.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(poll \d+ -> 0   nothing delivered   \(cancelled\))"))) << r.out;
+    const auto polls = std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), std::regex(R"(poll \d+ -> )")),
+                                     std::sregex_iterator());
+    EXPECT_LT(polls, 10) << r.out;
     const std::string history = readFile(home.file(".comm_host_history"));
     EXPECT_TRUE(contains(history, "RecvDataByStopChar")) << history;
     EXPECT_TRUE(contains(history, ":vars")) << history;
