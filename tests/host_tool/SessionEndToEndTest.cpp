@@ -241,8 +241,9 @@ TEST(Session, CtrlCCancelsTheLineOrTheReceiveAndTheSessionGoesOn) {
     EXPECT_TRUE(contains(r.out, "st:double = -4")) << r.out;  // still at the prompt afterwards
     // The series of polls ended with its Ctrl-C, not after a million polls that each end at once.
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(poll \d+ -> 0   nothing delivered   \(cancelled\))"))) << r.out;
-    const auto polls = std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), std::regex(R"(poll \d+ -> )")),
-                                     std::sregex_iterator());
+    const std::regex pollLine(R"(poll \d+ -> )");
+    const auto polls =
+        std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), pollLine), std::sregex_iterator());
     EXPECT_LT(polls, 10) << r.out;
     const std::string history = readFile(home.file(".comm_host_history"));
     EXPECT_TRUE(contains(history, "RecvDataByStopChar")) << history;
