@@ -177,7 +177,9 @@ void SerialPort::takeInWhileWriting() {
     while (!failed_ && readAheadSize() < MAX_READ_AHEAD) {
         int queued = 0;
         if (ioctl(fd_, FIONREAD, &queued) != 0 || queued <= 0) return;
-        fetch(static_cast<size_t>(queued));
+        const size_t before = readAheadSize();
+        fetch(std::min(static_cast<size_t>(queued), MAX_READ_AHEAD - before));
+        if (readAheadSize() == before) return;  // the kernel said more than it gave
     }
 }
 
@@ -189,8 +191,20 @@ bool SerialPort::drainKernel(std::vector<unsigned char>& into) {
     while (!failed_) {
         if (into.size() >= MAX_READ_AHEAD) return false;
         const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, MAX_READ_AHEAD - into.size()));
-        if (n <= 0) return true;  // nothing more waiting (the fd does not block), or gone
-        into.insert(into.end(), chunk, chunk + n);
+        if (n > 0) {
+            into.insert(into.end(), chunk, chunk + n);
+            continue;
+        }
+        // Nothing more waiting: a raw terminal without a minimum count reads 0
+        // then, a non-blocking one fails with EAGAIN. Any other error: gone.
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) fail(std::string("went away: ") + std::strerror(errno));
+        if (n == 0) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+                fail((p.revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
+        }
+        return true;
     }
     return true;
 }

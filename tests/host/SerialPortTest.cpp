@@ -284,6 +284,13 @@ TEST_F(PeerGone, EveryOperationReturnsAtOnceAndTheFailureIsTold) {
     EXPECT_EQ(port->ClearInBuffer(), -1);
 }
 
+// Discarding reads what waits, so it is the first to see the device gone.
+TEST_F(PeerGone, DiscardingAfterTheHangUpFailsAndTellsIt) {
+    hangUp();
+    EXPECT_EQ(port->ClearInBuffer(), -1);
+    EXPECT_TRUE(port->failed());
+}
+
 TEST_F(PeerGone, WhileAReadWaitsEndsThatRead) {
     peerWrite("partial");
     later.emplace_back([this] {
