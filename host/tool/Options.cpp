@@ -179,7 +179,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_flag("--info", result.info, "Print the driver's description texts and exit")->group("Actions");
     app.add_flag("--list-ports", result.listPorts, "List the machine's serial ports and exit")->group("Actions");
 
-    app.add_flag("--json", result.json, "One JSON object per command instead of text lines")->group("Output");
+    app.add_flag("--json", result.json, "One JSON object per input line (commands, directives, errors) instead of text lines")->group("Output");
     app.add_flag("--no-lint", result.noLint, "Do not warn about likely typos in commands before running them")
         ->group("Output");
     app.add_flag("--trace", result.trace, "Show every byte sent and received, timestamped")->group("Output");
