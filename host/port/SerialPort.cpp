@@ -383,7 +383,14 @@ int SerialPort::ClearInBuffer() {
             readAheadStart_ = 0;
             return -1;
         }
-        if (dropPending()) return failed_ ? -1 : 0;
+        if (trace_) {
+            // Read off, so the trace shows them; flushed only past the bound.
+            if (dropPending()) return failed_ ? -1 : 0;
+        } else {
+            // Nobody looks: one flush does it (a round trip's cost matters here).
+            readAhead_.clear();
+            readAheadStart_ = 0;
+        }
         if (tcflush(fd_, TCIFLUSH) != 0) {
             if (errno == EIO) fail(std::string("went away: ") + std::strerror(errno));
             return -1;

@@ -34,9 +34,10 @@
 //   a real UART does: a device that answers while it is still being talked
 //   to (an echo) must not stall the send by filling the line back.
 // - ClearInBuffer discards what the kernel holds and what this object has
-//   read ahead (the trace shows those bytes as discarded: they are read off
-//   the device, not flushed unseen, up to MAX_READ_AHEAD bytes; beyond that
-//   the rest is flushed); it returns 0, or -1 when the device has gone.
+//   read ahead; it returns 0, or -1 when the device has gone. With a trace
+//   sink the bytes are read off the device and traced as discarded, up to
+//   MAX_READ_AHEAD bytes (beyond that the rest is flushed unseen); without
+//   one they are flushed at once.
 // - A cancel source (setCancelSource) that becomes readable ends the
 //   operation waiting at that moment at once, and every later one, with what
 //   it has, until it is no longer readable: the host's Ctrl-C. A read then
