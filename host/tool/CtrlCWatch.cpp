@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "tool/Interrupt.h"
+
 namespace comm_host {
 namespace {
 
@@ -13,18 +15,9 @@ volatile sig_atomic_t interrupted = 0;
 struct sigaction previous {};
 int watches = 0;
 
-bool chains() {
-    return (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
-}
-
-extern "C" void onInterrupt(int signal) {
-    if (chains()) {
-        interrupted = 1;
-        previous.sa_handler(signal);  // it decides what a second Ctrl-C does
-        return;
-    }
+extern "C" void onInterrupt(int) {
     if (interrupted != 0) {
-        ::signal(SIGINT, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
         raise(SIGINT);
         return;
     }
@@ -48,14 +41,14 @@ CtrlCWatch::~CtrlCWatch() {
     sigaction(SIGINT, &previous, nullptr);
 }
 
-bool ctrlCPressed() { return interrupted != 0; }
+bool ctrlCPressed() { return interrupted != 0 || interrupt::pending(); }
 
 bool pauseUnlessCtrlC(unsigned int ms) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     // Slices, so that a Ctrl-C that arrives between two looks is not slept through.
     constexpr long SLICE_MS = 50;
-    while (interrupted == 0) {
+    while (!ctrlCPressed()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return true;
         ::poll(nullptr, 0, static_cast<int>(std::min(left, SLICE_MS)));

@@ -1,10 +1,10 @@
-// Ctrl-C during the tool's open-ended runs (--repeat 0, --poll 0, --monitor,
-// waiting for a port to come back). Within a watch, Ctrl-C does not kill the
-// process with the device object in the middle of a call: it is noted, the
-// run stops at its next look, and the tool cleans up and ends as usual. A
-// second Ctrl-C before that look ends the process at once. A handler that
-// was there before the watch still hears every Ctrl-C (it may cancel the
-// port's wait, say), so the watch only adds the noting.
+// Ctrl-C where it is the expected end of a run: endless rounds (--repeat 0,
+// --poll 0), the monitor, the wait for a port to come back. Within a watch,
+// Ctrl-C neither kills the process nor cancels the command in progress (as
+// it does elsewhere, see Interrupt.h): it is noted, the run stops at its
+// next look, once the command in progress has ended by its own wait time,
+// and the tool ends as usual with the status of what ran. A second Ctrl-C
+// before that look ends the process at once.
 #pragma once
 
 namespace comm_host {
@@ -17,8 +17,9 @@ public:
     CtrlCWatch& operator=(const CtrlCWatch&) = delete;
 };
 
-// Whether Ctrl-C was pressed during a watch. It stays noted once the watch
-// is over, so that the rest of the run is skipped too.
+// Whether Ctrl-C was pressed during a watch (it stays noted once the watch is
+// over, so that the rest of the run is skipped too), or outside one and not
+// yet answered.
 bool ctrlCPressed();
 
 // Sleeps `ms` milliseconds; returns false at once, early, on Ctrl-C.

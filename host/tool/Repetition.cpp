@@ -9,9 +9,10 @@ namespace comm_host {
 
 bool runRounds(long count, unsigned int intervalMs, const std::function<bool(long round)>& round) {
     using Clock = std::chrono::steady_clock;
-    // One round runs as a single run always did: Ctrl-C keeps its usual sense.
+    // Only an endless run takes Ctrl-C as its end; a counted one keeps Ctrl-C's
+    // usual sense (the command in progress is cancelled, the run interrupted).
     std::unique_ptr<CtrlCWatch> watch;
-    if (count != 1) watch = std::make_unique<CtrlCWatch>();
+    if (count == 0) watch = std::make_unique<CtrlCWatch>();
     auto next = Clock::now();
     for (long n = 1; count == 0 || n <= count; ++n) {
         if (n > 1) {

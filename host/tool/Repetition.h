@@ -10,7 +10,7 @@ namespace comm_host {
 // whatever a round takes; a round that overruns is followed at once, with no
 // burst to catch up. `round` gets the round number from 1 and returns false
 // to stop. Returns false when a round stopped the run or Ctrl-C ended it
-// before `count` rounds.
+// before `count` rounds. An endless run watches for Ctrl-C (CtrlCWatch.h).
 bool runRounds(long count, unsigned int intervalMs, const std::function<bool(long round)>& round);
 
 }  // namespace comm_host

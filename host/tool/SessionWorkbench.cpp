@@ -47,7 +47,7 @@ bool Session::runFile(const std::string& path, std::string& error) {
     ++runDepth_;
     bool going = true;
     for (const ScriptLine& line : lines)
-        if (going) going = runLine(line.text);
+        if (going) going = runLine(line.text, line.where());
     --runDepth_;
     // :quit inside the file ends the file, not the session.
     if (style_.json)
