@@ -21,7 +21,13 @@ bool Session::assignVariable(const std::string& argument, std::string& error) {
         return false;
     }
     NamedValue variable{name, *declared};
-    if (!parseValue(argument.substr(equals + 1), variable.value, error)) {
+    // A text takes C escapes (\r, \x02), as in :var and --var.
+    std::string text = argument.substr(equals + 1);
+    if (variable.value.type == DATATYPE_STRING && !decodeEscapes(text, text, error)) {
+        error = ":set " + name + ": " + error;
+        return false;
+    }
+    if (!parseValue(text, variable.value, error)) {
         error = ":set " + name + ": " + error;
         return false;
     }

@@ -355,17 +355,19 @@ TEST(Workbench, PromptCompletesRunsFilesSetsVariablesAndWorksTheLine) {
 TEST(Workbench, DirectivesOfTheWorkbenchAnswerInJsonToo) {
     const TempDirectory dir;
     std::ofstream(dir.file("one.cmds")) << "SENDANDRECV(cmd,r,st)\n";
-    const ToolRun r = runTool(with(ECHO_EXCHANGE, {"--var", "cmd:string", "--json"}),
-                              ":set cmd=0A0B\n:baud 31250\n:break 5\n:run " + dir.file("one.cmds") + "\n");
+    const ToolRun r = runTool(with(ECHO_EXCHANGE, {"--var", "cmd:string", "--var", "s:string", "--json"}),
+                              ":set cmd=0A0B\n:baud 31250\n:break 5\n:run " + dir.file("one.cmds") +
+                                  "\n:set s=A\\x42\\r\n:vars\n");
     expectCleanEnd(r);
     const std::vector<nlohmann::json> lines = jsonLines(r.out);
-    ASSERT_EQ(lines.size(), 5u) << r.out;
+    ASSERT_EQ(lines.size(), 7u) << r.out;
     EXPECT_EQ(lines[0]["directive"], ":set cmd");
     EXPECT_EQ(lines[1]["done"], "baud 31250");
     EXPECT_EQ(lines[2]["done"], "break of 5 ms sent");
     EXPECT_EQ(lines[3]["changed"]["r"], "0A0B");  // the file's command, with the value :set gave
     EXPECT_EQ(lines[4]["directive"], ":run " + dir.file("one.cmds"));
-    for (const nlohmann::json& line : lines) EXPECT_EQ(line["ok"], true) << line;
+    EXPECT_EQ(lines[6]["variables"]["s"], "AB\r") << ":set takes C escapes";
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(lines[i]["ok"], true) << lines[i];
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
