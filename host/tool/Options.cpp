@@ -144,7 +144,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--name", result.deviceName, "Device name given to the driver")
         ->capture_default_str()
         ->group("Device");
-    app.add_option("--driver", result.driverPath, "Driver plug-in to load (default: the one installed or built with the tool)")
+    app.add_option("--driver", result.driverPath,
+                   "Driver plug-in to load (default: the one installed or built with the tool)")
         ->group("Device");
 
     app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
