@@ -7,6 +7,7 @@
 #include "IDevHost.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
+#include "compat/Numbers.h"
 #include "frame/DeviceConfig.h"
 #include "frame/Numeric.h"
 #include "frame/OwnerArchive.h"
@@ -232,21 +233,15 @@ int CDevCtrl::WriteChannel(int channel, DATATYPE type, void* value) {
         // The channel number is the index + 1; a host may pass INT_MAX, which
         // stays INT_MAX (a channel no protocol calls 1) instead of overflowing.
         const int number = channel < INT_MAX ? channel + 1 : INT_MAX;
+        // Numbers are printed as "%d" and "%lf" by the one printer of every
+        // build, so the desktop sends "inf" as the panel does.
         CString args;
-        if (value != nullptr) {
-            switch (type) {
-                case DATATYPE_DOUBLE:
-                    args.Format("%d=%lf", number, *static_cast<const double*>(value));
-                    break;
-                case DATATYPE_STRING:
-                    args.Format("%d=%s", number, static_cast<const char*>(value));
-                    break;
-                case DATATYPE_INT:
-                    args.Format("%d=%d", number, *static_cast<const int*>(value));
-                    break;
-                default:
-                    break;
-            }
+        if (value != nullptr && (type == DATATYPE_DOUBLE || type == DATATYPE_STRING || type == DATATYPE_INT)) {
+            compat::appendDecimal(args, number);
+            args += '=';
+            if (type == DATATYPE_DOUBLE) compat::appendFixed(args, *static_cast<const double*>(value));
+            if (type == DATATYPE_STRING) args += static_cast<const char*>(value);
+            if (type == DATATYPE_INT) compat::appendDecimal(args, *static_cast<const int*>(value));
         }
         if (args.IsEmpty()) {
             m_arrValue[0] = EMPTY_COMMAND_RESULT;  // as for a command without parentheses

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,34 @@ TEST(QoltWrite, AValueThatWasNotSentIsMinusSeven) {
     EXPECT_EQ(dev.ctrl->WriteChannel(0, DATATYPE_DOUBLE, &number), 0);
     EXPECT_EQ(sentBytes(dev), "12.500000");
     EXPECT_EQ(dev.run("QOLT_WRITE(1=ABC)"), 0);
+}
+
+TEST(QoltWrite, ChannelWritesPrintNumbersAlikeOnEveryBuild) {
+    struct Case {
+        DATATYPE type;
+        double number;  // as an int for DATATYPE_INT
+        const char* sent;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {DATATYPE_DOUBLE, 12.5, "12.500000"},
+        {DATATYPE_DOUBLE, -0.0, "-0.000000"},
+        {DATATYPE_DOUBLE, 0.0000005, "0.000000"},
+        {DATATYPE_DOUBLE, 1e23, "99999999999999991611392.000000"},
+        {DATATYPE_DOUBLE, inf, "inf"},
+        {DATATYPE_DOUBLE, -inf, "-inf"},
+        {DATATYPE_DOUBLE, std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {DATATYPE_INT, -5, "-5"},
+        {DATATYPE_INT, INT_MIN, "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        Device dev({0, 1, 500, 13, 8, 2});
+        double number = c.number;
+        int integer = c.type == DATATYPE_INT ? static_cast<int>(c.number) : 0;
+        void* value = c.type == DATATYPE_INT ? static_cast<void*>(&integer) : static_cast<void*>(&number);
+        EXPECT_EQ(dev.ctrl->WriteChannel(0, c.type, value), 0) << c.sent;
+        EXPECT_EQ(sentBytes(dev), c.sent);
+    }
 }
 
 TEST(Read, StoresTheReplyAndTheReceiveCode) {
@@ -210,6 +241,30 @@ TEST(Hstr2Float, StoresATextAsANumber) {
     }
 }
 
+TEST(Hstr2Float, ReadsEveryNumberFormAlikeOnEveryBuild) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"0x10", 16.0},       {"0X1.8p1", 3.0},     {"-0x1p-2", -0.25}, {"1d3", 1.0},  // no "d" exponent
+        {"1e3", 1000.0},      {" +2.5e-1", 0.25},   {"inf", inf},       {"INF", inf},
+        {"-infinity", -inf},  {"1e999", inf},       {"nan", NAN},       {"-NaN", NAN},
+        {"0x", 0.0},          {"--5", 5.0},  // one minus off, then -5 negated
+    };
+    for (const Case& c : cases) {
+        Device dev;
+        declareVariables(dev);
+        EXPECT_EQ(dev.run(std::string("HSTR2FLOAT(") + c.text + ",x)"), 0) << c.text;
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(dev.host.getDouble("x"))) << c.text;
+        } else {
+            EXPECT_EQ(dev.host.getDouble("x"), c.value) << c.text;
+        }
+    }
+}
+
 TEST(Hstr2Float, Str2DoubleReadsTheFirstCountCharacters) {
     EXPECT_EQ(CDevServer::SvrStr2Double("12.5", 100, 0, 4), 12.5);
     EXPECT_EQ(CDevServer::SvrStr2Double("12.5", 100, 0, 2), 12.0);
@@ -237,6 +292,8 @@ TEST(SetParam, AppliesItemsInOrderUntilOneIsRejected) {
         {"i=600", 0, {0, 1, 600, 13, 8, 2}},    // variables on both sides
         {"sv=1", 0, {1, 1, 500, 13, 8, 2}},     // a text variable as index reads as 0
         {"0=1,2", -2, {1, 1, 500, 13, 8, 2}},
+        {"2=0x10", 0, {0, 1, 16, 13, 8, 2}},  // every number form, on every build
+        {"2=1d3", 0, {0, 1, 1, 13, 8, 2}},
         {"", -2, start},
     };
     for (const Case& c : cases) {
