@@ -327,9 +327,10 @@ std::string randomNumber(std::mt19937_64& random) {
     const unsigned most = kind == 0 ? 40 : kind == 1 ? 17 : 13;
     const int digits = 1 + static_cast<int>(random() % most);
     const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    const std::string alphabet = hex ? "0123456789abcdef" : "0123456789";
     for (int k = 0; k < digits; ++k) {
         if (k == point) text += '.';
-        text += (hex ? "0123456789abcdef" : "0123456789")[random() % (hex ? 16 : 10)];
+        text += alphabet[random() % alphabet.size()];
     }
     const int exponent = kind == 0   ? static_cast<int>(random() % 700) - 360
                          : kind == 1 ? static_cast<int>(random() % 60) - 30
