@@ -79,6 +79,62 @@ TEST(PollReceive, DeliveryFollowsTheTypeTheHostReports) {
     }
 }
 
+TEST(PollReceive, ChannelsAboveTwoKeepTheHostsFlag) {
+    // Only channels 1 and 2 receive. A higher channel keeps the flag the host
+    // gave: 3 (a new value) is delivered with the slots it holds, 1 is not.
+    struct Case {
+        const char* name;
+        std::vector<int> flags;
+        std::vector<int> states;
+        std::vector<int> queried;
+    };
+    const Case cases[] = {
+        {"no receive", {0, 0, 3, 1, 4}, {1, 4, 4, 3, 1, 4}, {2}},
+        {"with a receive", {1, 0, 3, 1}, {1, 3, 4, 3, 1}, {0, 2}},
+        {"flag 1 above two asks for nothing", {0, 0, 1, 1}, {1, 4, 4, 1, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        Device dev({0, 2, 500, 13, 8, 2});
+        dev.host.channelTypes = {{0, DATATYPE_STRING}, {2, DATATYPE_STRING}, {3, DATATYPE_DOUBLE}};
+        dev.port.queue(testing_support::ReadReply{"ABC", {}, 0, {}});
+        EXPECT_EQ(dev.ctrl->CollectDevData(c.flags.data(), static_cast<int>(c.flags.size())), 0) << c.name;
+        const auto& states = DevCtrlTesting::channelStates(*dev.ctrl);
+        ASSERT_EQ(states.GetSize(), static_cast<int>(c.states.size())) << c.name;
+        for (int k = 0; k < states.GetSize(); ++k) EXPECT_EQ(states[k], c.states[static_cast<size_t>(k)]) << c.name << k;
+        EXPECT_EQ(dev.host.channelTypeQueries, c.queried) << c.name;
+        ASSERT_EQ(dev.host.deliveries.size(), c.queried.size()) << c.name;
+        const Delivery& last = dev.host.deliveries.empty() ? Delivery{-1, DATATYPE_INT, ""} : dev.host.deliveries.back();
+        if (!c.queried.empty()) {
+            EXPECT_EQ(last.channelIndex, 2) << c.name;
+            EXPECT_EQ(last.value, "") << c.name;  // string slot 3 was never written
+        }
+    }
+}
+
+TEST(PollReceive, TheChannelTypeIsPresetToZeroAndAFailedAnswerIgnored) {
+    struct Case {
+        const char* name;
+        bool declared;     // channel index 0 has a type
+        bool writesAnyway; // a failing answer writes a type all the same
+        size_t deliveries;
+    };
+    const Case cases[] = {
+        {"answered", true, false, 1},
+        {"refused", false, false, 0},
+        {"refused with a type written", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        Device dev({0, 2, 500, 13, 8, 2});
+        if (c.declared) dev.host.channelTypes[0] = DATATYPE_STRING;
+        if (c.writesAnyway) dev.host.typeWrittenOnFailure = DATATYPE_STRING;
+        dev.port.queue(testing_support::ReadReply{"ABC", {}, 0, {}});
+        const int flags[2] = {1, 0};
+        EXPECT_EQ(dev.ctrl->CollectDevData(flags, 2), 0) << c.name;
+        EXPECT_EQ(dev.host.channelTypePresets, std::vector<int>{0}) << c.name;
+        EXPECT_EQ(dev.host.deliveries.size(), c.deliveries) << c.name;
+    }
+}
+
 TEST(PollReceive, ATextStaysUntilTheNextTextReplacesIt) {
     Device dev({0, 0, 500, 13, 8, 2});
     dev.host.channelTypes[0] = DATATYPE_STRING;
