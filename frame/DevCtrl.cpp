@@ -13,6 +13,7 @@
 #include "service/DeviceConfig.h"
 #include "service/Numeric.h"
 #include "frame/OwnerArchive.h"
+#include "serial/ReceiveChecks.h"
 #include "serial/RecvModel.h"
 
 namespace {
@@ -125,13 +126,15 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
         _InitValueArray(count);
         if (m_pHost == nullptr) return -3;
 
-        receiveIntoChannels(channelRefs, count);
+        const int received = receiveIntoChannels(channelRefs, count);
         deliverToHost(count);
-        return static_cast<int>(m_arrValue[0]);
+        // Nothing received is no failure of a poll; settings that cannot keep
+        // a reply are, or a poll would report success while it never reads.
+        return received == RECEIVE_NOT_KEPT ? RECEIVE_NOT_KEPT : static_cast<int>(m_arrValue[0]);
     });
 }
 
-void CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
+int CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
     // The receive step always writes channels 1 and 2, so their slots
     // exist even for a host that declared fewer channels.
     if (m_arrValue.GetSize() < RECEIVE_CHANNELS + 1) m_arrValue.SetSize(RECEIVE_CHANNELS + 1);
@@ -142,9 +145,10 @@ void CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
     for (int k = 1; k <= count; ++k) states[k] = channelRefs[k - 1];
 
     const int protocol = comm::readSetting(m_data, SETTING_PROTOCOL);
+    int code = RECEIVE_OK;
     if (states[1] == CHANNEL_WANTED || states[2] == CHANNEL_WANTED) {
         CString text;
-        CDevBas::mfRecvModel(m_data, text);
+        code = CDevBas::mfRecvModel(m_data, text);
         if (text.IsEmpty()) {
             states[1] = states[2] = CHANNEL_NOTHING_NEW;
         } else {
@@ -161,6 +165,7 @@ void CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
         states[1] = states[2] = CHANNEL_NOTHING_NEW;
     }
     m_arrValue[0] = 0.0;
+    return code;
 }
 
 void CDevCtrl::deliverToHost(int count) {

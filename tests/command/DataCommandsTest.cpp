@@ -49,7 +49,9 @@ TEST(QoltWrite, SendsWhenTheChannelSuitsTheProtocol) {
         {0, "2=ABC", -3, ""},
         {0, "0=ABC", -3, ""},
         {0, "1=", -5, ""},
-        {0, "ABC", 0, ""},
+        {0, "ABC", -8, ""},
+        {0, "1:ABC", -8, ""},
+        {1, "2 0102", -8, ""},
         {1, "2=0102", 1, "\x01\x02"},
         {1, "0=0102", 1, "\x01\x02"},
         {1, "x=0102", 1, "\x01\x02"},  // a text that is no number reads as channel 0
@@ -218,6 +220,44 @@ TEST(SendAndRecv, SendsThenStoresTheReply) {
     declareVariables(dev);
     EXPECT_EQ(dev.run("SENDANDRECV(0102,r,st)"), 0);
     EXPECT_EQ(dev.host.getInt("st"), -4);
+}
+
+TEST(DataCommands, SettingsOnlyAStoredConfigurationHolds) {
+    // SETPARAM refuses these values; a stored blob may hold them and they are
+    // kept. No receive reports success for a reply it could not keep, and no
+    // port call waits longer than ten minutes.
+    struct Case {
+        const char* name;
+        std::vector<int> settings;
+        const char* request;  // SENDANDRECV's data
+        double readStatus, sendStatus;  // READ's c, SENDANDRECV's st
+        const char* sent;
+        unsigned int wait;  // of every port call made
+        int reads;          // port reads of READ and SENDANDRECV together
+    };
+    const Case cases[] = {
+        {"protocol type 5", {5, 2, 500, 13, 8, 2}, "0102", -6, -3, "", 0, 0},  // WRITE cannot encode either
+        {"read end mode 7", {0, 7, 500, 13, 8, 2}, "AB", -6, -6, "AB", 500, 0},
+        {"read end mode -1", {1, -1, 500, 13, 8, 2}, "0102", -6, -6, "\x01\x02", 500, 0},
+        {"negative wait", {0, 2, -1, 13, 8, 2}, "AB", 0, 0, "AB", 500, 2},
+        {"wait above ten minutes", {0, 2, 600001, 13, 8, 2}, "AB", 0, 0, "AB", 600000, 2},
+        {"stop length above 1 MiB", {0, 1, 500, 13, 1048577, 2}, "AB", -2, -2, "AB", 500, 0},
+    };
+    for (const Case& c : cases) {
+        Device dev(c.settings);
+        declareVariables(dev);
+        dev.port.queue(testing_support::ReadReply{"XY", {}, 0, {}});
+        dev.port.queue(testing_support::ReadReply{"XY", {}, 0, {}});
+        EXPECT_EQ(dev.run("READ(t, x)"), 0) << c.name;
+        EXPECT_EQ(dev.host.getDouble("x"), c.readStatus) << c.name;
+        dev.run(std::string("SENDANDRECV(") + c.request + ", r, st)");
+        EXPECT_EQ(dev.host.getInt("st"), c.sendStatus) << c.name;
+        EXPECT_EQ(dev.host.getString("r"), c.sendStatus == 0 ? "XY" : "old") << c.name;
+        EXPECT_EQ(sentBytes(dev), c.sent) << c.name;
+        EXPECT_EQ(static_cast<int>(dev.port.calls.size()), c.reads) << c.name;
+        for (const auto& call : dev.port.calls) EXPECT_EQ(call.wait, c.wait) << c.name;
+        for (unsigned int wait : dev.port.writeWaits) EXPECT_EQ(wait, c.wait) << c.name;
+    }
 }
 
 TEST(Hstr2Float, StoresATextAsANumber) {

@@ -135,6 +135,55 @@ TEST(PollReceive, TheChannelTypeIsPresetToZeroAndAFailedAnswerIgnored) {
     }
 }
 
+TEST(PollReceive, SettingsOnlyAStoredConfigurationHolds) {
+    // SETPARAM refuses these values; a stored blob may hold them, and the
+    // device keeps them. A poll never reports success for a reply that no
+    // setting can keep, and no port call waits longer than ten minutes.
+    struct Case {
+        const char* name;
+        std::vector<int> settings;
+        const char* reply;
+        int result;
+        const char* op;  // the one read; null: none
+        unsigned int wait;
+        const char* delivered;  // to channel 1 or 2 by the protocol; null: nothing
+    };
+    const Case cases[] = {
+        {"protocol type 5", {5, 2, 500, 13, 8, 2}, "ABC", -6, nullptr, 0, nullptr},
+        {"protocol type -1", {-1, 2, 500, 13, 8, 2}, "ABC", -6, nullptr, 0, nullptr},
+        {"read end mode 7", {0, 7, 500, 13, 8, 2}, "ABC", -6, nullptr, 0, nullptr},
+        {"read end mode -1", {1, -1, 500, 13, 8, 2}, "ABC", -6, nullptr, 0, nullptr},
+        {"negative wait", {0, 2, -1, 13, 8, 2}, "ABC", 0, "ReadData", 500, "ABC"},
+        {"wait above ten minutes", {0, 2, 700000, 13, 8, 2}, "ABC", 0, "ReadData", 600000, "ABC"},
+        {"largest wait", {0, 2, 2147483647, 13, 8, 2}, "ABC", 0, "ReadData", 600000, "ABC"},
+        {"stop character above 255", {0, 0, 500, 269, 8, 2}, "AB\r", 0, "ReadDataByStopChar", 500, "AB\r"},
+        {"start character above 255", {1, 4, 500, 3, 8, 258}, "\x02" "AB\x03", 0, "ReadDataByStopChar", 500, "02414203"},
+        {"negative stop length", {1, 1, 500, 13, -1, 2}, "ABC", 0, nullptr, 0, nullptr},
+        {"stop length above 1 MiB", {1, 1, 500, 13, 2000000, 2}, "ABC", 0, nullptr, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Device dev(c.settings);
+        dev.host.channelTypes = {{0, DATATYPE_STRING}, {1, DATATYPE_STRING}};
+        dev.port.queue(testing_support::ReadReply{c.reply, {}, 0, {}});
+        const int flags[2] = {1, 1};
+        EXPECT_EQ(dev.ctrl->CollectDevData(flags, 2), c.result) << c.name;
+        if (c.op == nullptr) {
+            EXPECT_TRUE(dev.port.calls.empty()) << c.name;
+            EXPECT_EQ(dev.port.replies.size(), 1u) << c.name << ": the reply stays in the port";
+        } else {
+            ASSERT_EQ(dev.port.calls.size(), 1u) << c.name;
+            EXPECT_EQ(dev.port.calls[0].op, c.op) << c.name;
+            EXPECT_EQ(dev.port.calls[0].wait, c.wait) << c.name;
+        }
+        if (c.delivered == nullptr) {
+            EXPECT_TRUE(dev.host.deliveries.empty()) << c.name;
+        } else {
+            ASSERT_EQ(dev.host.deliveries.size(), 1u) << c.name;
+            EXPECT_EQ(dev.host.deliveries[0].value, c.delivered) << c.name;
+        }
+    }
+}
+
 TEST(PollReceive, ATextStaysUntilTheNextTextReplacesIt) {
     Device dev({0, 0, 500, 13, 8, 2});
     dev.host.channelTypes[0] = DATATYPE_STRING;
