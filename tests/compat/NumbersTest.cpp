@@ -330,7 +330,7 @@ std::string randomNumber(std::mt19937_64& random) {
     const std::string alphabet = hex ? "0123456789abcdef" : "0123456789";
     for (int k = 0; k < digits; ++k) {
         if (k == point) text += '.';
-        text += alphabet[random() % alphabet.size()];
+        text += alphabet[static_cast<std::size_t>(random() % alphabet.size())];
     }
     const int exponent = kind == 0   ? static_cast<int>(random() % 700) - 360
                          : kind == 1 ? static_cast<int>(random() % 60) - 30
