@@ -1,12 +1,18 @@
 // Lua device scripts run by comm-host as a user runs them: the exit status
 // and the one line each kind of failure prints, the check reports (text,
 // TAP, JSON, JUnit), and the shipped Lua examples against the simulators.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "TempDirectory.h"
 #include "ToolRun.h"
@@ -182,6 +188,32 @@ TEST(LuaScript, TheCommandLineOverridesTheScriptsDefaultsAndRunsFirst) {
                               {"--var", "n:int=5", "--var", "s:string", "-e", "CRC-8(31,s)"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "CRC-8(31,s) -> 0   s=\"97\"\n5\t1\t97\n");
+}
+
+TEST(LuaScript, APortThatGoesAwayEndsTheScriptWithTwo) {
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    close(slave);
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // the tool must not hold the other end itself
+    LuaRun lua;
+    // The peer hangs up while the script is at work; the loop would end by itself after 10 s.
+    std::thread peer([master] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        close(master);
+    });
+    const ToolRun r = lua.run(
+        "comm.var('r', 'string') comm.var('st', 'double') comm.echo(false)\n"
+        "print('started')\n"
+        "for i = 1, 200 do comm.run('RecvDataByTime(0,50,r,st)') end\n"
+        "print('finished')\n",
+        {"--port", name});
+    peer.join();
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_EQ(r.out, "started\n");
+    EXPECT_EQ(r.err.rfind(lua.expand("comm-host: @:3: port: "), 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;  // one line, not a second report
 }
 
 struct ExampleCase {
