@@ -190,5 +190,29 @@ TEST(CommCrc, EveryCatalogueNameComputesThroughTheDriverAndLeavesNoVariable) {
     EXPECT_EQ(bench.host.all()[0].name, "fixed");
 }
 
+// The byte helpers on a Lua state of their own, as a scripted simulated
+// device has them: no comm table, and comm.crc from a device of its own.
+TEST(ByteHelpersAlone, WorkOnAnyLuaStateWithACrcFromADeviceOfItsOwn) {
+    std::string error;
+    const auto driver = comm_host::DriverLibrary::load(COMM_LIBRARY_PATH, error);
+    ASSERT_TRUE(driver) << error;
+    comm_lua::DeviceOfItsOwnCrc crc(*driver);
+    ASSERT_TRUE(crc.ready());
+    const comm_lua::LuaStatePtr state = comm_lua::newLuaState();
+    lua_newtable(state.get());
+    comm_lua::registerByteHelpers(state.get(), -1, &crc);
+    lua_setglobal(state.get(), "bytes");
+    const char* chunk =
+        "return string.format('%s %X', bytes.hex(bytes.bytes('00ff')), bytes.crc('CRC-32', '123456789'))";
+    ASSERT_EQ(luaL_dostring(state.get(), chunk), LUA_OK) << lua_tostring(state.get(), -1);
+    EXPECT_STREQ(lua_tostring(state.get(), -1), "00FF CBF43926");
+
+    const comm_lua::LuaStatePtr withoutCrc = comm_lua::newLuaState();
+    lua_newtable(withoutCrc.get());
+    comm_lua::registerByteHelpers(withoutCrc.get(), -1, nullptr);
+    lua_getfield(withoutCrc.get(), -1, "crc");
+    EXPECT_TRUE(lua_isnil(withoutCrc.get(), -1));
+}
+
 }  // namespace
 }  // namespace host_lua_tests
