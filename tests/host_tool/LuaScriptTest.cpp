@@ -95,7 +95,7 @@ TEST(LuaScript, AMissingScriptIsAUsageError) {
     TempDirectory directory;
     const ToolRun r = runTool({directory.file("none.lua")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("comm-host: cannot open " + directory.file("none.lua")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "comm-host: cannot read '" + directory.file("none.lua") + "': No such file or directory\n");
 }
 
 TEST(LuaScript, TapAndJUnitNeedALuaScript) {
