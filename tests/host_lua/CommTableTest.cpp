@@ -158,7 +158,7 @@ TEST(CommChecks, AFailedCheckShowsItsLineAndTheScriptGoesOn) {
 TEST(CommChecks, EchoTurnsTheCommandLinesOffAndOn) {
     ScriptBench bench;
     bench.run("comm.run('FOO(1)') comm.echo(false) comm.run('FOO(2)') comm.echo(true) comm.run('FOO(3)')");
-    EXPECT_EQ(bench.reports.str(), "FOO(1) -> 2\nFOO(3) -> 2\n");
+    EXPECT_EQ(bench.reports.str(), "FOO(1) -> 2 unknown keyword\nFOO(3) -> 2 unknown keyword\n");
 }
 
 TEST(CommChecks, AWriteTakesItsKindFromTheValueUnlessOneIsGiven) {
