@@ -19,9 +19,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Both channels asked for, as the HMI asks when both are in use.
-constexpr int CHANNEL_FLAGS[] = {1, 1};
-
 const char* const DIRECTIVE_HELP =
     "Type a command string, e.g. SENDANDRECV(0102,reply,st), or a directive:\n"
     "  :poll [N]                     poll the device N times (default 1)\n"
@@ -91,7 +88,7 @@ void Session::report(Outcome& outcome) {
                     : formatText(outcome, style_.color) + (style_.timing ? "   " + formatTiming(outcome.timing) : "");
     if (collecting_ != nullptr)
         collecting_->push_back(line);
-    else
+    else if (reporting_)
         out_ << line << '\n';
     out_.flush();
     if (hooks_.shortWrite && hooks_.shortWrite())
@@ -146,13 +143,13 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
     return outcome;
 }
 
-Outcome Session::poll() {
+Outcome Session::poll(const std::vector<int>& flags) {
     Outcome outcome;
     outcome.kind = Outcome::Kind::Poll;
     outcome.pollNumber = ++pollCount_;
     host_.beginRecording();
     const TimingProbe probe(port_);
-    outcome.result = device_.CollectDevData(CHANNEL_FLAGS, 2);
+    outcome.result = device_.CollectDevData(flags.data(), static_cast<int>(flags.size()));
     outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     outcome.deliveries = host_.deliveries();

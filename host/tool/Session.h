@@ -41,7 +41,8 @@ public:
 
     Outcome runCommand(const std::string& command);
     Outcome writeChannel(const ChannelWrite& write);
-    Outcome poll();
+    // `flags` as the HMI hands them to CollectDevData, one per channel.
+    Outcome poll(const std::vector<int>& flags = {1, 1});
 
     // A command string, or a directive of the prompt and of scripts:
     // :poll [N], :write CH=VALUE[:type], :var NAME:type[=VALUE], :vars,
@@ -63,6 +64,9 @@ public:
     // The port the device works on (none: nullptr), for the exchange times
     // and the directives that act on the line itself.
     void attachPort(SerialPort* port) { port_ = port; }
+    // Whether each outcome is printed (on by default); failures still count.
+    void setReporting(bool on) { reporting_ = on; }
+    bool reporting() const { return reporting_; }
 
     bool anyFailed() const { return anyFailed_; }
     bool portFailed() const { return portFailed_; }
@@ -92,6 +96,7 @@ private:
     bool endOnCancel_ = false;
     int pollCount_ = 0;
     int runDepth_ = 0;
+    bool reporting_ = true;
     bool anyFailed_ = false;
     bool portFailed_ = false;
     bool cancelled_ = false;

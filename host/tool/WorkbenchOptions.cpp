@@ -71,6 +71,10 @@ bool convertWorkbench(CLI::App& app, const WorkbenchRaw& raw, const DeviceSettin
         error = "--interval spaces repeated rounds (--repeat) and polls (--poll); give one of them";
         return false;
     }
+    if (options.repeat != 1 && isLuaScriptPath(options.scriptPath)) {
+        error = "--repeat does not repeat a Lua script; a script loops by itself";
+        return false;
+    }
     if (options.repeat != 1 && options.scriptPath == "-") {
         error = "--repeat cannot repeat a script read from standard input; give the script as a file";
         return false;

@@ -60,6 +60,7 @@ TEST(WorkbenchOptions, RefusesWhatCannotWorkWithOneLine) {
         {{"--simulate", "echo", "--repeat", "3"}, "--repeat repeats the commands (-e) and the script"},
         {{"--simulate", "echo", "--repeat", "-1", "-e", "READ(r)"}, "--repeat"},
         {{"--simulate", "echo", "--repeat", "2", "-"}, "cannot repeat a script read from standard input"},
+        {{"--simulate", "echo", "--repeat", "0", "poll.lua"}, "--repeat does not repeat a Lua script"},
         {{"--simulate", "echo", "--interval", "-5", "--poll", "2"}, "--interval"},
         {{"--simulate", "echo", "--interval", "100", "-e", "READ(r)"}, "--interval spaces repeated rounds"},
         {{"--simulate", "echo", "--interval", "100", "--poll", "1"}, "--interval spaces repeated rounds"},
