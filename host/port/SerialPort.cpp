@@ -105,7 +105,7 @@ std::unique_ptr<SerialPort> SerialPort::configure(std::unique_ptr<SerialPort> po
     auto saved = std::make_unique<termios>();
     if (tcgetattr(port->fd_, saved.get()) == 0) port->savedSettings_ = std::move(saved);
     std::string reason;
-    if (!configureLine(port->fd_, port->settings_, reason)) {
+    if (!configureLine(port->fd_, port->settings_, reason) || !port->applyModemLevels(reason)) {
         error = "cannot configure " + port->path_ + ": " + reason;
         port->savedSettings_.reset();
         return nullptr;
@@ -166,6 +166,12 @@ void SerialPort::fetch(size_t most) {
             readAheadStart_ = 0;
         }
         readAhead_.insert(readAhead_.end(), chunk, chunk + n);
+        const auto now = ExchangeTimes::Clock::now();
+        if (exchange_.sent && !exchange_.receivedAfterSend) {
+            exchange_.receivedAfterSend = true;
+            exchange_.firstReceived = now;
+        }
+        exchange_.lastReceived = now;
     } else if (n == 0) {
         fail("went away (end of input)");
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -273,6 +279,22 @@ size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wa
     return placed;
 }
 
+size_t SerialPort::readSome(unsigned char* buffer, size_t most, unsigned int waitMs) {
+    return static_cast<size_t>(guarded(0, [&] {
+        if (buffer == nullptr || most == 0) return 0;
+        if (readAheadSize() == 0) {
+            const Deadline deadline(waitMs);
+            if (failed_ || !awaitInput(deadline)) return 0;
+            fetch(most);
+        }
+        const size_t taken = std::min(most, readAheadSize());
+        std::copy_n(readAhead_.begin() + static_cast<std::ptrdiff_t>(readAheadStart_), taken, buffer);
+        readAheadStart_ += taken;
+        trace('R', buffer, taken);
+        return static_cast<int>(taken);
+    }));
+}
+
 int SerialPort::ReadData(unsigned char* buffer, int* count, unsigned int wait) {
     return guarded(0, [&] {
         if (count == nullptr) return 0;
@@ -346,6 +368,9 @@ int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
         while (sent < total && !cancelRequested()) {
             const ssize_t n = ::write(fd_, data + sent, total - sent);
             if (n > 0) {
+                exchange_.sent = true;
+                exchange_.receivedAfterSend = false;
+                exchange_.lastSent = ExchangeTimes::Clock::now();
                 trace('T', data + sent, static_cast<size_t>(n));
                 sent += static_cast<size_t>(n);
                 continue;

@@ -14,6 +14,9 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b);
 bool parseInteger(const std::string& text, long& value);
 // Whole text as a decimal floating-point number; false otherwise.
 bool parseDouble(const std::string& text, double& value);
+// As a shell takes it back: unchanged when it holds only safe characters,
+// otherwise in single quotes ('it'\''s').
+std::string shellQuoted(const std::string& text);
 
 // Reads the C escapes \r, \n, \t, \xHH and \\ in a value typed by a user
 // (a variable's value), so that control bytes can be written without the
