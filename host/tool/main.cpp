@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <random>
 
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
@@ -13,6 +14,7 @@
 #include "tool/Options.h"
 #include "tool/PortList.h"
 #include "tool/Prompt.h"
+#include "tool/Recorder.h"
 #include "tool/ScriptReader.h"
 #include "tool/Session.h"
 #include "tool/TraceDump.h"
@@ -61,7 +63,15 @@ struct Line {
 bool openLine(const ToolOptions& options, Line& line, std::string& error) {
     std::string path = options.portPath;
     if (!options.simulator.empty()) {
-        line.simulator = startSimulator(options.simulator, options.line, error);
+        DeviceOptions device(options.line);
+        device.timing = options.sim.timing;
+        device.faults = options.sim.faults;
+        if (device.faults.any()) {
+            // Without --seed a fresh seed, told so that the run can be had again.
+            device.seed = options.sim.seed ? *options.sim.seed : std::random_device{}();
+            if (!options.sim.seed) std::cerr << "comm-host: faults with --seed " << device.seed << '\n';
+        }
+        line.simulator = startSimulator(options.simulator, device, error);
         if (!line.simulator) return false;  // the reason names the known devices
         path = line.simulator->portPath();
     }
@@ -97,15 +107,21 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     // Declared before the line: the port calls it until the port is gone.
     TraceDump trace(options.json ? std::cerr : std::cout);
+    std::unique_ptr<Recorder> recorder;
+    if (!options.sim.recordPath.empty()) {
+        recorder = Recorder::open(options.sim.recordPath, options.line, error);
+        if (!recorder) return fail(error);
+    }
     Line line;
     if (!openLine(options, line, error)) return fail(error);
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 
-    if (line.port && options.trace)
-        line.port->setTrace([&trace](char direction, const unsigned char* bytes, size_t count) {
+    if (line.port && (options.trace || recorder))
+        line.port->setTrace([&trace, &recorder, &options](char direction, const unsigned char* bytes, size_t count) {
             try {
-                trace.record(direction, bytes, count);
+                if (recorder) recorder->record(direction, bytes, count);
+                if (options.trace) trace.record(direction, bytes, count);
             } catch (...) {
                 // A trace that cannot be written must not break the exchange.
             }

@@ -43,8 +43,10 @@ bool hasLine(const std::string& text, const std::string& line) {
                                           << (run).err
 
 TEST(EndToEnd, EchoRepliesToSendAndReceiveAndTheTraceShowsBothWays) {
-    const ToolRun r = run({"--simulate", "echo", "--set", "protocol=1,endmode=1,stoplen=2,wait=500", "--var",
-                           "reply:string", "--var", "st:double", "-e", "SENDANDRECV(0102,reply,st)", "--trace"});
+    // Instant, so that each reply reaches the port as one block and shows on one trace line.
+    const ToolRun r = run({"--simulate", "echo", "--sim-timing", "instant", "--set",
+                           "protocol=1,endmode=1,stoplen=2,wait=500", "--var", "reply:string", "--var", "st:double",
+                           "-e", "SENDANDRECV(0102,reply,st)", "--trace"});
     EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   reply=\"0102\"  st=0");
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\d\d:\d\d:\d\d\.\d{3} TX  01 02 )"))) << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\d\d:\d\d:\d\d\.\d{3} RX  01 02 )"))) << r.out;
@@ -104,7 +106,7 @@ TEST(EndToEnd, StreamThatNeverPausesStillGivesAReceiveByLength) {
 }
 
 TEST(EndToEnd, ModbusExampleReadsRegistersWithAGoodCrc) {
-    const ToolRun r = run({"--simulate", "modbus", EXAMPLES + "/modbus-read.cmds", "--trace"});
+    const ToolRun r = run({"--simulate", "modbus", "--sim-timing", "instant", EXAMPLES + "/modbus-read.cmds", "--trace"});
     EXPECT_LINE(r, "CRC-16/MODBUS(010300000003,crc) -> 0   crc=\"CB05\"");
     EXPECT_LINE(r, "FORMATUTF8(crcbytes,crcwire) -> 0   crcwire=\"05CB\"");
     EXPECT_LINE(r, "SendData(0,crcwire,st) SendData(0,010300000003,st) -> 0   st=0");
