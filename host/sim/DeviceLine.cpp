@@ -64,7 +64,13 @@ bool DeviceLine::sleepUntil(Clock::time_point when) {
     }
 }
 
-bool DeviceLine::pause(int ms) { return sleepUntil(Clock::now() + std::chrono::milliseconds(ms)); }
+bool DeviceLine::pause(int ms) {
+    if (ms >= 0) return sleepUntil(Clock::now() + std::chrono::milliseconds(ms));
+    pollfd stopOnly{stopFd_, POLLIN, 0};
+    while (::poll(&stopOnly, 1, -1) < 0 && errno == EINTR) {
+    }
+    return false;
+}
 
 DeviceLine::Clock::time_point DeviceLine::sendingEnds() const { return std::max(Clock::now(), sendFreeAt_); }
 

@@ -42,7 +42,8 @@ public:
         return send(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
     bool send(const std::vector<unsigned char>& bytes) { return send(bytes.data(), bytes.size()); }
-    // Sleeps, but wakes at once when the device is stopping (then false).
+    // Sleeps, but wakes at once when the device is stopping (then false);
+    // a negative `ms` sleeps until then.
     bool pause(int ms);
     bool sleepUntil(Clock::time_point when);
 

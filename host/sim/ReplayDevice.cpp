@@ -1,6 +1,8 @@
-// A recorded session played back as a device. Each run of TX blocks in the
-// recording is a request, the RX blocks after it its reply; RX blocks before
-// the first request are sent on their own, timed from the device's start.
+// A recorded session played back as a device. TX blocks that follow one
+// another without a frame silence between them (3.5 character times after
+// the earlier one is through the wire) make one request, the RX blocks after
+// it its reply; RX blocks before the first request are sent on their own,
+// timed from the device's start.
 #include <algorithm>
 #include <iostream>
 
@@ -28,15 +30,21 @@ struct Script {
     std::vector<Exchange> exchanges;
 };
 
-Script makeScript(const std::vector<RecordedBlock>& blocks) {
+Script makeScript(const std::vector<RecordedBlock>& blocks, const PortSettings& line) {
     Script script;
+    const auto character = std::chrono::duration_cast<microseconds>(characterTime(line));
+    const microseconds silence(1000LL * frameSilenceMs(line));
     microseconds requestEnd{0};
+    microseconds requestThrough{0};  // when the request's last byte was through the wire
     for (const RecordedBlock& block : blocks) {
         if (block.sentByHost) {
-            if (script.exchanges.empty() || !script.exchanges.back().reply.empty()) script.exchanges.emplace_back();
+            if (script.exchanges.empty() || !script.exchanges.back().reply.empty() ||
+                block.at > requestThrough + silence)
+                script.exchanges.emplace_back();
             auto& request = script.exchanges.back().request;
             request.insert(request.end(), block.bytes.begin(), block.bytes.end());
             requestEnd = block.at;
+            requestThrough = std::max(requestThrough, block.at) + character * static_cast<long long>(block.bytes.size());
         } else {
             auto& pieces = script.exchanges.empty() ? script.opening : script.exchanges.back().reply;
             pieces.push_back({std::max(block.at - requestEnd, microseconds(0)), block.bytes});
@@ -62,9 +70,10 @@ bool startsWith(const std::vector<unsigned char>& bytes, const std::vector<unsig
 
 class ReplayDevice final : public DeviceBehaviour {
 public:
-    explicit ReplayDevice(Script script) : script_(std::move(script)) {}
+    explicit ReplayDevice(std::vector<RecordedBlock> recording) : recording_(std::move(recording)) {}
 
     void run(DeviceLine& line) override {
+        script_ = makeScript(recording_, line.settings());
         if (line.options().timing == LineTiming::Line) characterTime_ = characterTime(line.settings());
         if (!play(line, script_.opening, DeviceLine::Clock::now())) return;
         const int silence = static_cast<int>(frameSilenceMs(line.settings()));
@@ -131,6 +140,7 @@ private:
         return true;
     }
 
+    std::vector<RecordedBlock> recording_;
     Script script_;
     std::vector<unsigned char> pending_;
     DeviceLine::Clock::time_point lastArrival_;
@@ -141,7 +151,7 @@ private:
 }  // namespace
 
 std::unique_ptr<DeviceBehaviour> makeReplayDevice(const std::vector<RecordedBlock>& recording) {
-    return std::make_unique<ReplayDevice>(makeScript(recording));
+    return std::make_unique<ReplayDevice>(recording);
 }
 
 }  // namespace comm_host

@@ -31,6 +31,11 @@ TEST(Options, FullCommandLineLandsInItsFields) {
                      "--name",     "Dev7",
                      "--driver",   "/opt/libComm.so",
                      "--color",    "never",
+                     "--gap",      "45",
+                     "--sim-timing", "instant",
+                     "--sim-faults", "drop=0.5,split=0.25",
+                     "--seed",     "77",
+                     "--record",   "session.rec",
                      "script.cmds"},
                     o, message),
               ParseOutcome::Run)
@@ -56,6 +61,12 @@ TEST(Options, FullCommandLineLandsInItsFields) {
     EXPECT_EQ(o.driverPath, "/opt/libComm.so");
     EXPECT_EQ(o.color, ColorMode::Never);
     EXPECT_EQ(o.scriptPath, "script.cmds");
+    EXPECT_EQ(o.line.gapMs, 45);
+    EXPECT_EQ(o.sim.timing, LineTiming::Instant);
+    EXPECT_EQ(o.sim.faults.drop, 0.5);
+    EXPECT_EQ(o.sim.faults.split, 0.25);
+    EXPECT_EQ(o.sim.seed, 77u);
+    EXPECT_EQ(o.sim.recordPath, "session.rec");
     EXPECT_TRUE(o.hasWork());
 }
 
@@ -66,6 +77,10 @@ TEST(Options, NothingGivenMeansDefaultsAndTheDefaultBlob) {
     EXPECT_EQ(o.line.baud, 9600);
     EXPECT_EQ(o.line.parity, 'N');
     EXPECT_EQ(o.blob, countedBlob(DeviceSettings()));
+    EXPECT_EQ(o.sim.timing, LineTiming::Line);
+    EXPECT_FALSE(o.sim.faults.any());
+    EXPECT_FALSE(o.sim.seed);
+    EXPECT_EQ(replyGapMs(o.line), 20u);
     EXPECT_FALSE(o.hasWork());
 }
 
@@ -88,6 +103,12 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--poll", "-1"}, "poll"},
         {{"--blob", "/nonexistent/blob.bin"}, "/nonexistent/blob.bin"},
         {{"--frobnicate"}, "frobnicate"},
+        {{"--gap", "-1"}, "--gap"},
+        {{"--gap", "60001"}, "--gap"},
+        {{"--sim-timing", "fast"}, "--sim-timing"},
+        {{"--sim-faults", "drop=2"}, "drop needs a probability"},
+        {{"--sim-faults", "hiss=0.1"}, "hiss"},
+        {{"--seed", "x"}, "--seed"},
     };
     for (const Case& c : cases) {
         ToolOptions o;
@@ -103,7 +124,8 @@ TEST(Options, HelpListsEveryOption) {
     ASSERT_EQ(parse({"--help"}, o, message), ParseOutcome::Done);
     for (const char* option : {"--port", "--simulate", "--baud", "--databits",   "--parity",  "--stopbits", "--flow",
                                "--var",  "--vars",     "--set",  "--blob",       "--execute", "--json",     "--trace",
-                               "--poll", "--write",    "--info", "--list-ports", "--driver",  "--name",     "--color"})
+                               "--poll", "--write",    "--info", "--list-ports", "--driver",  "--name",     "--color",
+                               "--gap", "--sim-timing", "--sim-faults", "--seed", "--record"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
 }
 
