@@ -149,9 +149,9 @@ bool DeviceLine::send(const unsigned char* bytes, size_t count) {
     const FaultStream::Reply fate = sendFaults_->passReply(out.size());
     if (fate.silenced) return true;
     if (fate.splitAt == 0) return transmit(out.data(), out.size());
-    // Long enough for the host's port and a device alike to take it as the
-    // end of the reply.
-    const auto pause = std::chrono::milliseconds(replyGapMs(settings()) + frameSilenceMs(settings()));
+    // Twice what the host's port or a device takes for the end of a reply,
+    // so that the cut shows whatever the scheduler does.
+    const auto pause = std::chrono::milliseconds(2 * std::max(replyGapMs(settings()), frameSilenceMs(settings())));
     return transmit(out.data(), fate.splitAt) && sleepUntil(sendingEnds() + pause) &&
            transmit(out.data() + fate.splitAt, out.size() - fate.splitAt);
 }

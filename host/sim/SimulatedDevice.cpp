@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "port/LineSetup.h"
@@ -35,6 +36,8 @@ struct SimulatedDevice::State {
     std::unique_ptr<DeviceBehaviour> behaviour;
     std::unique_ptr<DeviceLine> line;
     std::thread thread;
+    mutable std::mutex failureLock;
+    std::string failure;
 
     ~State() {
         closeFd(masterFd);
@@ -49,6 +52,13 @@ SimulatedDevice::SimulatedDevice(std::unique_ptr<State> state) : state_(std::mov
 SimulatedDevice::~SimulatedDevice() { stop(); }
 
 const std::string& SimulatedDevice::portPath() const { return state_->path; }
+
+bool SimulatedDevice::failed() const { return !failure().empty(); }
+
+std::string SimulatedDevice::failure() const {
+    const std::lock_guard<std::mutex> hold(state_->failureLock);
+    return state_->failure;
+}
 
 void SimulatedDevice::stop() {
     if (!state_->thread.joinable()) return;
@@ -85,10 +95,16 @@ std::unique_ptr<SimulatedDevice> SimulatedDevice::start(std::unique_ptr<DeviceBe
     state->line = std::make_unique<DeviceLine>(state->masterFd, state->stopPipe[0], options);
     State* running = state.get();
     state->thread = std::thread([running] {
+        // A device that broke stops answering, like a real one; the
+        // reason is kept for the run to tell.
         try {
             running->behaviour->run(*running->line);
+        } catch (const std::exception& e) {
+            const std::lock_guard<std::mutex> hold(running->failureLock);
+            running->failure = e.what();
         } catch (...) {
-            // A device that broke simply stops answering, like a real one.
+            const std::lock_guard<std::mutex> hold(running->failureLock);
+            running->failure = "the simulated device broke off";
         }
     });
     return std::unique_ptr<SimulatedDevice>(new SimulatedDevice(std::move(state)));

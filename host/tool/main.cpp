@@ -7,6 +7,8 @@
 #include <memory>
 #include <random>
 
+#include "lua/DeviceScript.h"
+#include "lua/DriverCrc.h"
 #include "lua/ScriptRun.h"
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
@@ -52,6 +54,27 @@ void listPortsTo(std::ostream& out) {
 }
 
 // The line the device talks on: a simulated device's pty, a real port, or none.
+// comm.crc of a device script: a device object of its own, used on the
+// simulated device's thread only, so that the two threads never share one.
+class DeviceScriptCrc {
+public:
+    explicit DeviceScriptCrc(const DriverLibrary& driver) : driver_(driver) {}
+    ~DeviceScriptCrc() {
+        if (device_ != nullptr) driver_.destroyDevice(device_);
+    }
+    comm_lua::CrcSource* source() {
+        if (device_ == nullptr) device_ = driver_.createDevice("device script", &host_);
+        if (device_ != nullptr && !crc_) crc_ = std::make_unique<comm_lua::DriverCrc>(*device_, host_);
+        return crc_.get();
+    }
+
+private:
+    const DriverLibrary& driver_;
+    VariableHost host_;
+    IDeviceCtrl* device_ = nullptr;
+    std::unique_ptr<comm_lua::DriverCrc> crc_;
+};
+
 struct Line {
     std::unique_ptr<SimulatedDevice> simulator;
     std::unique_ptr<SerialPort> port;
@@ -62,7 +85,12 @@ struct Line {
     }
 };
 
-bool openLine(const ToolOptions& options, Line& line, std::string& error) {
+// A device script's error, or the port's failure, ends the session.
+bool lineBroke(const Line& line) {
+    return (line.port && line.port->failed()) || (line.simulator && line.simulator->failed());
+}
+
+bool openLine(const ToolOptions& options, DeviceScriptCrc& crc, Line& line, std::string& error) {
     std::string path = options.portPath;
     if (!options.simulator.empty()) {
         DeviceOptions device(options.line);
@@ -73,7 +101,13 @@ bool openLine(const ToolOptions& options, Line& line, std::string& error) {
             device.seed = options.sim.seed ? *options.sim.seed : std::random_device{}();
             if (!options.sim.seed) std::cerr << "comm-host: faults with --seed " << device.seed << '\n';
         }
-        line.simulator = startSimulator(options.simulator, device, error);
+        if (comm_lua::isDeviceScriptName(options.simulator)) {
+            auto script = comm_lua::loadDeviceScript(options.simulator, options.line, crc.source(), error);
+            if (!script) return false;
+            line.simulator = SimulatedDevice::start(std::move(script), device, error);
+        } else {
+            line.simulator = startSimulator(options.simulator, device, error);
+        }
         if (!line.simulator) return false;  // the reason names the known devices
         path = line.simulator->portPath();
     }
@@ -127,8 +161,9 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         recorder = Recorder::open(options.sim.recordPath, options.line, error);
         if (!recorder) return fail(error);
     }
+    DeviceScriptCrc deviceScriptCrc(*driver);  // outlives the simulated device that uses it
     Line line;
-    if (!openLine(options, line, error)) return fail(error);
+    if (!openLine(options, deviceScriptCrc, line, error)) return fail(error);
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 
@@ -160,7 +195,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     // TAP readers take only their own lines from standard output.
     LinePrefixStream tapComments(std::cout, "# ");
     Session session(*device, host, options.tap ? static_cast<std::ostream&>(tapComments) : std::cout,
-                    ReportStyle{options.json, useColor(options)}, [port] { return port != nullptr && port->failed(); });
+                    ReportStyle{options.json, useColor(options)}, [&line] { return lineBroke(line); });
     bool going = true;
     for (const std::string& command : options.commands)
         if (going) going = session.runLine(command);
@@ -194,6 +229,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     device->CleanupDevice();
     driver->destroyDevice(device);
+    if (line.simulator && line.simulator->failed()) return fail(line.simulator->failure());
     if (session.portFailed() && luaStatus != comm_lua::SCRIPT_ERROR) return fail("port: " + port->failure());
     if (luaStatus >= 0) return luaStatus;
     return session.anyFailed() ? EXIT_COMMAND_FAILED : EXIT_ALL_OK;

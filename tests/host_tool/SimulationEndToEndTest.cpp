@@ -27,12 +27,14 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// A recording without its times: the bytes and their directions.
-std::string bytesOf(const std::string& recording) {
+// What the host received, in hexadecimal, however the reads cut it.
+std::string receivedBytes(const std::string& recording) {
     std::istringstream in(recording);
     std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') out += line.substr(line.find(' ') + 1) + "\n";
+    for (std::string line; std::getline(in, line);) {
+        const size_t rx = line.find(" RX ");
+        if (rx != std::string::npos && line[0] != '#') out += line.substr(rx + 4, line.find("  #") - rx - 4) + " ";
+    }
     return out;
 }
 
@@ -108,24 +110,26 @@ TEST(SimulatedLine, AnUnreadableRecordingIsAUsageError) {
     EXPECT_NE(r.err.find("/nonexistent/session.rec"), std::string::npos) << r.err;
 }
 
-// Faults on the text device at a given seed: two runs print and record the
-// same, and a run without --seed tells the seed that repeats it.
+// Faults on the streaming scale at a given seed: two runs read the same
+// bytes, and a run without --seed tells the seed that repeats it. The host
+// only reads, so no clearing of the input races with the line.
 TEST(SimulatedLine, FaultsRepeatByteForByteWithTheirSeed) {
     TempDirectory dir;
-    std::vector<std::string> args = {"--simulate",  "text",   "--set", "protocol=0,endmode=0,wait=200", "--var",
-                                     "cmd:string=TEMP?\r", "--var", "r:string", "--var", "st:double",
-                                     "--sim-faults", "drop=0.05,corrupt=0.05,extra=0.05,silence=0.1,split=0.3"};
-    for (int i = 0; i < 6; ++i) args.insert(args.end(), {"-e", "SENDANDRECV(cmd,r,st)"});
+    const std::vector<std::string> args = {
+        "--simulate", EXAMPLES + "/devices/scale.lua", "--var", "w:string", "--var", "st:double",
+        "--sim-faults", "drop=0.03,corrupt=0.03,extra=0.03,silence=0.2,split=0.3",
+        "-e", "RecvDataByLength(1,3000,90,w,st)"};
 
     const ToolRun unseeded = run(with(args, {"--record", dir.file("0.rec")}));
     const std::string told = "comm-host: faults with --seed ";
     const size_t at = unseeded.err.find(told);
     ASSERT_NE(at, std::string::npos) << unseeded.err;
     const std::string seed = unseeded.err.substr(at + told.size(), unseeded.err.find('\n', at) - at - told.size());
+    EXPECT_NE(unseeded.out.find("st=0"), std::string::npos) << unseeded.out;
 
     const ToolRun again = run(with(args, {"--seed", seed, "--record", dir.file("1.rec")}));
     EXPECT_EQ(again.out, unseeded.out);
-    EXPECT_EQ(bytesOf(readFile(dir.file("1.rec"))), bytesOf(readFile(dir.file("0.rec"))));
+    EXPECT_EQ(receivedBytes(readFile(dir.file("1.rec"))), receivedBytes(readFile(dir.file("0.rec"))));
     EXPECT_EQ(again.err.find(told), std::string::npos) << "a given seed needs no telling";
 }
 
