@@ -72,11 +72,12 @@ TEST(DeviceScript, StreamingScaleFeedsReadsAndPolls) {
         EXPECT_NE(polls.out.find(std::string(n) + " -> 0   ch1=\"ST,GS,+0001.25kg\\r\\n\""), std::string::npos)
             << polls.out;
 
-    // Tare, then the weight reads zero.
+    // Tare, then the weight reads zero: the line after the command's own,
+    // which may be the rest of a line that was on the wire before it.
     const ToolRun tared = run({"--simulate", SCALE, "--set", "protocol=0,endmode=0,stopchar=10", "--var",
                                "t:string=T\r", "--var", "w:string", "--var", "st:double", "-e",
                                "SENDANDRECV(t,w,st)", "-e", "READ(w,st)"});
-    EXPECT_NE(tared.out.find("w=\"ST,GS,+0000.00kg\\r\\n\""), std::string::npos) << tared.out;
+    EXPECT_NE(tared.out.find("READ(w,st) -> 0   w=\"ST,GS,+0000.00kg\\r\\n\""), std::string::npos) << tared.out;
 }
 
 // The same devices from a Lua script of comm-host.
