@@ -62,4 +62,27 @@ bool DriverCrc::crc(const std::string& name, const std::string& bytes, std::uint
     return true;
 }
 
+DeviceOfItsOwnCrc::DeviceOfItsOwnCrc(const comm_host::DriverLibrary& driver) : driver_(driver) {
+    device_ = driver_.createDevice("Comm", &host_);
+    if (device_ == nullptr) return;
+    device_->InitDevice(nullptr, 0);
+    crc_ = std::make_unique<DriverCrc>(*device_, host_);
+}
+
+DeviceOfItsOwnCrc::~DeviceOfItsOwnCrc() {
+    crc_.reset();
+    if (device_ == nullptr) return;
+    device_->CleanupDevice();
+    driver_.destroyDevice(device_);
+}
+
+bool DeviceOfItsOwnCrc::crc(const std::string& name, const std::string& bytes, std::uint32_t& value,
+                            std::string& error) {
+    if (!crc_) {
+        error = "the driver made no device to compute with";
+        return false;
+    }
+    return crc_->crc(name, bytes, value, error);
+}
+
 }  // namespace comm_lua

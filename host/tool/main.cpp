@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "lua/DeviceScript.h"
+#include "lua/LuaDevice.h"
 #include "lua/DriverCrc.h"
 #include "lua/ScriptRun.h"
 #include "port/SerialPort.h"
@@ -54,27 +54,6 @@ void listPortsTo(std::ostream& out) {
 }
 
 // The line the device talks on: a simulated device's pty, a real port, or none.
-// comm.crc of a device script: a device object of its own, used on the
-// simulated device's thread only, so that the two threads never share one.
-class DeviceScriptCrc {
-public:
-    explicit DeviceScriptCrc(const DriverLibrary& driver) : driver_(driver) {}
-    ~DeviceScriptCrc() {
-        if (device_ != nullptr) driver_.destroyDevice(device_);
-    }
-    comm_lua::CrcSource* source() {
-        if (device_ == nullptr) device_ = driver_.createDevice("device script", &host_);
-        if (device_ != nullptr && !crc_) crc_ = std::make_unique<comm_lua::DriverCrc>(*device_, host_);
-        return crc_.get();
-    }
-
-private:
-    const DriverLibrary& driver_;
-    VariableHost host_;
-    IDeviceCtrl* device_ = nullptr;
-    std::unique_ptr<comm_lua::DriverCrc> crc_;
-};
-
 struct Line {
     std::unique_ptr<SimulatedDevice> simulator;
     std::unique_ptr<SerialPort> port;
@@ -90,7 +69,7 @@ bool lineBroke(const Line& line) {
     return (line.port && line.port->failed()) || (line.simulator && line.simulator->failed());
 }
 
-bool openLine(const ToolOptions& options, DeviceScriptCrc& crc, Line& line, std::string& error) {
+bool openLine(const ToolOptions& options, comm_lua::CrcSource& crc, Line& line, std::string& error) {
     std::string path = options.portPath;
     if (!options.simulator.empty()) {
         DeviceOptions device(options.line);
@@ -101,8 +80,8 @@ bool openLine(const ToolOptions& options, DeviceScriptCrc& crc, Line& line, std:
             device.seed = options.sim.seed ? *options.sim.seed : std::random_device{}();
             if (!options.sim.seed) std::cerr << "comm-host: faults with --seed " << device.seed << '\n';
         }
-        if (comm_lua::isDeviceScriptName(options.simulator)) {
-            auto script = comm_lua::loadDeviceScript(options.simulator, options.line, crc.source(), error);
+        if (comm_lua::isLuaDeviceName(options.simulator)) {
+            auto script = comm_lua::loadLuaDevice(options.simulator, options.line, &crc, error);
             if (!script) return false;
             line.simulator = SimulatedDevice::start(std::move(script), device, error);
         } else {
@@ -161,9 +140,11 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         recorder = Recorder::open(options.sim.recordPath, options.line, error);
         if (!recorder) return fail(error);
     }
-    DeviceScriptCrc deviceScriptCrc(*driver);  // outlives the simulated device that uses it
+    // comm.crc of a Lua device, on the device's own thread: a device object
+    // of its own, declared before the line so that it outlives the device.
+    comm_lua::DeviceOfItsOwnCrc luaDeviceCrc(*driver);
     Line line;
-    if (!openLine(options, deviceScriptCrc, line, error)) return fail(error);
+    if (!openLine(options, luaDeviceCrc, line, error)) return fail(error);
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 

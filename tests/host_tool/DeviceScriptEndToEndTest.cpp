@@ -130,7 +130,7 @@ TEST(DeviceScript, AScriptErrorEndsTheRunWithItsFileAndLine) {
 TEST(DeviceScript, ShippedModbusAndTextDevicesAnswer) {
     const ToolRun modbus = run({"--simulate", EXAMPLES + "/devices/modbus-slave.lua", EXAMPLES + "/modbus-read.cmds"});
     EXPECT_NE(modbus.out.find("reply=\"010306006400C8012CD10E\"  st=0"), std::string::npos) << modbus.out;
-    EXPECT_NE(modbus.out.find("check=\"00\""), std::string::npos) << modbus.out;
+    EXPECT_NE(modbus.out.find("check=\"0000\""), std::string::npos) << modbus.out;
     EXPECT_EQ(modbus.exitCode, 0) << modbus.err;
 
     const ToolRun modbusMore = run({"--simulate", EXAMPLES + "/devices/modbus-slave.lua", "--set", "endmode=2",

@@ -17,6 +17,9 @@ struct ToolRun {
 
 // Standard input is `input` (empty: end of input at once).
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "", int timeoutSeconds = 30);
+// The same for any program, found on the PATH when `program` has no slash.
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                   int timeoutSeconds = 30);
 
 // Runs it on a pseudo-terminal, as a person at a terminal would: each line
 // is typed once the prompt shows, then Ctrl-D. HOME is `home`, so that the

@@ -1,8 +1,9 @@
-// Every console block of README.md and docs/*.md runs: each "$ " line (with
-// its "\" continuation lines) is a shell command, the lines after it are
-// what it prints on standard output. The commands of one block run one
+// Every shell-session block of README.md and docs/*.md runs: each "$ " line
+// (with its "\" continuation lines) is a bash command, the lines after it
+// are what it prints on standard output. The commands of one block run one
 // after another in a fresh directory of their own, in which "examples"
-// stands for the source tree's examples and comm-host is on the PATH.
+// stands for the source tree's examples and comm-host is on the PATH. (A
+// console block is a single comm-host run: ScriptExamplesTest.cpp.)
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -33,7 +34,7 @@ std::vector<ConsoleBlock> loadConsoleBlocks() {
     for (const std::string& file : documentFiles()) {
         const std::vector<SourceLine> lines = readDocument(file);
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].text != "```console") continue;
+            if (lines[i].text != "```shell-session") continue;
             ConsoleBlock block{file, lines[i].number, {}};
             for (++i; i < lines.size() && lines[i].text != "```"; ++i) {
                 const std::string& text = lines[i].text;
@@ -60,9 +61,9 @@ void PrintTo(const ConsoleBlock& block, std::ostream* out) { *out << block.file 
 
 namespace {
 
-class ConsoleExample : public ::testing::TestWithParam<ConsoleBlock> {};
+class ShellSessionExample : public ::testing::TestWithParam<ConsoleBlock> {};
 
-TEST_P(ConsoleExample, PrintsWhatTheDocumentShows) {
+TEST_P(ShellSessionExample, PrintsWhatTheDocumentShows) {
 #ifndef COMM_HOST_DIR
     GTEST_SKIP() << "comm-host is not part of this build";
 #else
@@ -74,7 +75,7 @@ TEST_P(ConsoleExample, PrintsWhatTheDocumentShows) {
     for (const ConsoleCommand& c : block.commands) {
         const std::string script = "export PATH=" + shellQuoted(COMM_HOST_DIR) + ":\"$PATH\"; cd " + shellQuoted(directory) +
                                    " && " + c.command;
-        const host_tool_tests::ToolRun run = host_tool_tests::runTool({"-c", script});
+        const host_tool_tests::ToolRun run = host_tool_tests::runProgram("bash", {"-c", script});
         EXPECT_FALSE(run.timedOut) << block.file << ":" << c.line;
         EXPECT_EQ(run.out, c.expected) << block.file << ":" << c.line << ": " << c.command << "\nstderr:\n" << run.err;
     }
@@ -89,7 +90,7 @@ std::string blockName(const ::testing::TestParamInfo<ConsoleBlock>& info) {
     return name + "_line" + std::to_string(info.param.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Docs, ConsoleExample, ::testing::ValuesIn(loadConsoleBlocks()), blockName);
+INSTANTIATE_TEST_SUITE_P(Docs, ShellSessionExample, ::testing::ValuesIn(loadConsoleBlocks()), blockName);
 
 }  // namespace
 }  // namespace doc_examples

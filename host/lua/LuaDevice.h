@@ -22,15 +22,15 @@
 
 namespace comm_lua {
 
-// Whether --simulate names a device script rather than a built-in device.
-bool isDeviceScriptName(const std::string& name);
+// Whether --simulate names a Lua device rather than a built-in one.
+bool isLuaDeviceName(const std::string& name);
 
 // Loads the script and runs its main chunk. nullptr and "FILE:LINE: message"
 // in `error` when it cannot be loaded or its main chunk fails. `crc` (may be
 // nullptr: no comm.crc) is used on the device's thread only and must outlive
 // the device. A handler's error later stops the device with the same kind of
 // message as its failure (SimulatedDevice::failure).
-std::unique_ptr<comm_host::DeviceBehaviour> loadDeviceScript(const std::string& path,
+std::unique_ptr<comm_host::DeviceBehaviour> loadLuaDevice(const std::string& path,
                                                               const comm_host::PortSettings& line, CrcSource* crc,
                                                               std::string& error);
 

@@ -1,4 +1,4 @@
-#include "lua/DeviceScript.h"
+#include "lua/LuaDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -313,11 +313,11 @@ void LuaDevice::run(comm_host::DeviceLine& line) {
 
 }  // namespace
 
-bool isDeviceScriptName(const std::string& name) {
+bool isLuaDeviceName(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".lua") == 0;
 }
 
-std::unique_ptr<comm_host::DeviceBehaviour> loadDeviceScript(const std::string& path,
+std::unique_ptr<comm_host::DeviceBehaviour> loadLuaDevice(const std::string& path,
                                                               const comm_host::PortSettings& line, CrcSource* crc,
                                                               std::string& error) {
     LuaStatePtr state = newLuaState();
