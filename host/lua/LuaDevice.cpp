@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <lua.hpp>
 #include <stdexcept>
@@ -23,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t MAX_FRAME = 65536;
 // A timer faster than this would keep the device from receiving.
 constexpr long long MIN_PERIOD_MS = 1;
+// How often (in Lua instructions) a running handler looks whether the device
+// is to stop, so that a handler caught in a loop cannot keep the run from
+// ending.
+constexpr int STOP_CHECK_INSTRUCTIONS = 100000;
 
 void checkFunction(lua_State* state, int index, const char* function);
 
@@ -64,6 +69,7 @@ private:
     static int cancel(lua_State* state);
     static int now(lua_State* state);
     static int print(lua_State* state);
+    static void stopCheck(lua_State* state, lua_Debug*);
 
     void registerDevice(const comm_host::PortSettings& line, CrcSource* crc);
     // Calls the function at registry `reference` with the string `argument`
@@ -81,7 +87,16 @@ private:
     int nextTimer_ = 1;
     std::vector<Outgoing> outgoing_;  // in the order they are due; equal times in the order sent
     std::string frame_;
+    comm_host::DeviceLine* line_ = nullptr;  // while run() runs
 };
+
+void LuaDevice::stopCheck(lua_State* state, lua_Debug*) {
+    void* extra = nullptr;
+    std::memcpy(&extra, lua_getextraspace(state), sizeof extra);
+    const auto* device = static_cast<LuaDevice*>(extra);
+    if (device != nullptr && device->line_ != nullptr && device->line_->stopping())
+        luaL_error(state, "the device was stopped while the script ran");
+}
 
 void checkFunction(lua_State* state, int index, const char* function) {
     if (lua_type(state, index) != LUA_TFUNCTION)
@@ -271,6 +286,10 @@ void LuaDevice::fireDueTimers(Clock::time_point now) {
 }
 
 void LuaDevice::run(comm_host::DeviceLine& line) {
+    line_ = &line;
+    void* self = this;
+    std::memcpy(lua_getextraspace(state_.get()), &self, sizeof self);
+    lua_sethook(state_.get(), stopCheck, LUA_MASKCOUNT, STOP_CHECK_INSTRUCTIONS);
     const auto silence = std::chrono::milliseconds(comm_host::frameSilenceMs(line.settings()));
     Clock::time_point lastByte;
     std::vector<unsigned char> arrived;

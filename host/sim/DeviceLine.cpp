@@ -64,6 +64,11 @@ bool DeviceLine::sleepUntil(Clock::time_point when) {
     }
 }
 
+bool DeviceLine::stopping() const {
+    pollfd stopOnly{stopFd_, POLLIN, 0};
+    return ::poll(&stopOnly, 1, 0) > 0;
+}
+
 bool DeviceLine::pause(int ms) {
     if (ms >= 0) return sleepUntil(Clock::now() + std::chrono::milliseconds(ms));
     pollfd stopOnly{stopFd_, POLLIN, 0};

@@ -46,6 +46,8 @@ public:
     // a negative `ms` sleeps until then.
     bool pause(int ms);
     bool sleepUntil(Clock::time_point when);
+    // Whether the device has been told to stop, without waiting.
+    bool stopping() const;
 
     const PortSettings& settings() const { return options_.line; }
     const DeviceOptions& options() const { return options_; }

@@ -75,6 +75,10 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
         return false;
     }
     if (!convertSimulationOptions(raw.sim, options.sim, error)) return false;
+    if (options.sim.faults.any() && options.simulator.empty()) {
+        error = "--sim-faults needs a simulated device (--simulate); a real port's line is as it is";
+        return false;
+    }
     const std::string lineError = checkSettings(options.line);
     if (!lineError.empty()) {
         error = lineError;

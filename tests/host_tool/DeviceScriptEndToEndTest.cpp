@@ -127,6 +127,18 @@ TEST(DeviceScript, AScriptErrorEndsTheRunWithItsFileAndLine) {
     }
 }
 
+// A handler that never returns leaves the host without an answer, as a hung
+// device would, but cannot keep the run from ending.
+TEST(DeviceScript, AHandlerCaughtInALoopDoesNotHoldUpTheEnd) {
+    TempDirectory dir;
+    const std::string path = dir.file("loop.lua");
+    std::ofstream(path) << "device.terminator = '\\r'\ndevice.on_frame(function(f)\n  while true do end\nend)\n";
+    const ToolRun r = run({"--simulate", path, "--set", "protocol=0,endmode=0,wait=100", "--var", "cmd:string=PING\r",
+                           "--var", "r:string", "--var", "st:double", "-e", "SENDANDRECV(cmd,r,st)"});
+    EXPECT_NE(r.out.find("st=-4"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+}
+
 TEST(DeviceScript, ShippedModbusAndTextDevicesAnswer) {
     const ToolRun modbus = run({"--simulate", EXAMPLES + "/devices/modbus-slave.lua", EXAMPLES + "/modbus-read.cmds"});
     EXPECT_NE(modbus.out.find("reply=\"010306006400C8012CD10E\"  st=0"), std::string::npos) << modbus.out;

@@ -33,8 +33,6 @@ TEST(Options, FullCommandLineLandsInItsFields) {
                      "--color",    "never",
                      "--gap",      "45",
                      "--sim-timing", "instant",
-                     "--sim-faults", "drop=0.5,split=0.25",
-                     "--seed",     "77",
                      "--record",   "session.rec",
                      "script.cmds"},
                     o, message),
@@ -63,11 +61,20 @@ TEST(Options, FullCommandLineLandsInItsFields) {
     EXPECT_EQ(o.scriptPath, "script.cmds");
     EXPECT_EQ(o.line.gapMs, 45);
     EXPECT_EQ(o.sim.timing, LineTiming::Instant);
-    EXPECT_EQ(o.sim.faults.drop, 0.5);
-    EXPECT_EQ(o.sim.faults.split, 0.25);
-    EXPECT_EQ(o.sim.seed, 77u);
     EXPECT_EQ(o.sim.recordPath, "session.rec");
     EXPECT_TRUE(o.hasWork());
+}
+
+TEST(Options, FaultsAndSeedOfASimulatedDevice) {
+    ToolOptions o;
+    std::string message;
+    ASSERT_EQ(parse({"--simulate", "echo", "--sim-faults", "drop=0.5,split=0.25", "--seed", "77"}, o, message),
+              ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.sim.faults.drop, 0.5);
+    EXPECT_EQ(o.sim.faults.split, 0.25);
+    EXPECT_EQ(o.sim.faults.corrupt, 0.0);
+    EXPECT_EQ(o.sim.seed, 77u);
 }
 
 TEST(Options, NothingGivenMeansDefaultsAndTheDefaultBlob) {
@@ -107,6 +114,7 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--gap", "60001"}, "--gap"},
         {{"--sim-timing", "fast"}, "--sim-timing"},
         {{"--sim-faults", "drop=2"}, "drop needs a probability"},
+        {{"--port", "/dev/ttyUSB0", "--sim-faults", "drop=0.1"}, "--simulate"},
         {{"--sim-faults", "hiss=0.1"}, "hiss"},
         {{"--seed", "x"}, "--seed"},
     };
