@@ -30,7 +30,7 @@ std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const D
     }
     error = "unknown simulated device '" + name + "' (known: ";
     for (const Entry& device : devices) error += std::string(device.name) + ", ";
-    error += "replay:FILE)";
+    error += "replay:FILE, or a Lua device FILE.lua)";
     return nullptr;
 }
 
