@@ -77,12 +77,16 @@ void deviceLife(Plugin& lib, int variant) {
 
     IDeviceCtrl* dev = lib.create("cycle", variant == 3 ? nullptr : &host);
     ASSERT_NE(dev, nullptr);
-    if (variant != 2) EXPECT_EQ(dev->UpdataCommunication(&port), 0);
+    if (variant != 2) {
+        EXPECT_EQ(dev->UpdataCommunication(&port), 0);
+    }
     const bool hex = variant % 2 == 0;
     EXPECT_EQ(dev->InitDevice(hex ? COUNTED_HEX : PLAIN_TEXT_BY_CR,
                               hex ? static_cast<int>(sizeof COUNTED_HEX) : static_cast<int>(sizeof PLAIN_TEXT_BY_CR)),
               0);
-    if (variant == 2) EXPECT_EQ(dev->InitDevice(PLAIN_TEXT_BY_CR, sizeof PLAIN_TEXT_BY_CR), 0);
+    if (variant == 2) {
+        EXPECT_EQ(dev->InitDevice(PLAIN_TEXT_BY_CR, sizeof PLAIN_TEXT_BY_CR), 0);
+    }
     for (const char* command : COMMANDS) EXPECT_GE(dev->DevIOCtrl(command), 0) << command;
     const int flags[3] = {1, 1, 1};
     queueReplies(port);
@@ -90,7 +94,9 @@ void deviceLife(Plugin& lib, int variant) {
     int value = 7;
     EXPECT_GE(dev->WriteChannel(variant % 2, DATATYPE_INT, &value), 0);
     EXPECT_EQ(dev->ChannelRefChange(flags, 3), 0);
-    if (variant != 1) EXPECT_EQ(dev->CleanupDevice(), 0);  // variant 1: the host forgets it
+    if (variant != 1) {  // variant 1: the host forgets it
+        EXPECT_EQ(dev->CleanupDevice(), 0);
+    }
     EXPECT_EQ(lib.destroy(dev), 0);
 }
 
