@@ -1,11 +1,13 @@
 #include "lua/CommTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <lua.hpp>
 #include <thread>
 
+#include "lua/Interrupt.h"
 #include "lua/LuaArguments.h"
 #include "tool/VariableDeclaration.h"
 
@@ -215,7 +217,16 @@ int commSleep(lua_State* state) {
     if (!(ms >= 0.0 && ms <= LONGEST_SLEEP_MS))
         throw ScriptError("comm.sleep: milliseconds must be from 0 to " +
                           std::to_string(static_cast<long>(LONGEST_SLEEP_MS)));
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+    // In slices, so that Ctrl-C ends a long wait at once.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+    const Clock::duration slice = std::chrono::milliseconds(20);
+    while (!interruptRequested()) {
+        const Clock::duration left = end - Clock::now();
+        if (left <= Clock::duration::zero()) break;
+        std::this_thread::sleep_for(std::min(left, slice));
+    }
     return 0;
 }
 

@@ -2,7 +2,10 @@
 // exactly as the HMI drives it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -247,6 +250,9 @@ int run(int argc, char** argv) {
     if (!options.scriptPath.empty() && !inputs.scriptFromStdin && !inputs.luaScript &&
         !readScriptFile(options.scriptPath, inputs.script, error))
         return fail(error);
+    // A Lua script is loaded once the device is made; a missing one is told before the port opens.
+    if (inputs.luaScript && !std::ifstream(options.scriptPath))
+        return fail("cannot read '" + options.scriptPath + "': " + std::strerror(errno));
     return runDevice(options, inputs);
 }
 
