@@ -67,7 +67,7 @@ struct Line {
     }
 };
 
-// A device script's error, or the port's failure, ends the session.
+// A simulated device that broke (a Lua device's error), or the port's failure, ends the session.
 bool lineBroke(const Line& line) {
     return (line.port && line.port->failed()) || (line.simulator && line.simulator->failed());
 }
