@@ -127,6 +127,37 @@ TEST(DeviceScript, AScriptErrorEndsTheRunWithItsFileAndLine) {
     }
 }
 
+// The rest of the device table: the line settings, cancelling a timer, the
+// device's clock.
+TEST(DeviceScript, TimersCancelAndTheDeviceKnowsItsLine) {
+    TempDirectory dir;
+    const std::string path = dir.file("timers.lua");
+    std::ofstream(path) << R"lua(device.terminator = "\r"
+local ticks = 0
+local timer
+timer = device.every(20, function()
+  ticks = ticks + 1
+  if ticks == 3 then device.cancel(timer) end
+end)
+device.on_frame(function(frame)
+  if frame == "LINE" then
+    local l = device.line
+    device.send(string.format("%d %d%s%d\r", l.baud, l.data_bits, l.parity, l.stop_bits))
+  elseif frame == "TICKS" then
+    local asked = device.now()
+    device.after(150, function()
+      device.send(string.format("%d %s\r", ticks, device.now() - asked >= 150 and "late" or "early"))
+    end)
+  end
+end)
+)lua";
+    const ToolRun r = run({"--simulate", path, "--baud", "19200", "--set", "protocol=0,endmode=0,wait=1000", "--var",
+                           "a:string=LINE\r", "--var", "b:string=TICKS\r", "--var", "r:string", "--var", "st:double",
+                           "-e", "SENDANDRECV(a,r,st)", "-e", "SENDANDRECV(b,r,st)"});
+    EXPECT_NE(r.out.find("r=\"19200 8N1\\r\""), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("r=\"3 late\\r\""), std::string::npos) << "three ticks, then none\n" << r.out << r.err;
+}
+
 // A handler that never returns leaves the host without an answer, as a hung
 // device would, but cannot keep the run from ending.
 TEST(DeviceScript, AHandlerCaughtInALoopDoesNotHoldUpTheEnd) {

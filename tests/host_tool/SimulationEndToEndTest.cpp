@@ -104,10 +104,15 @@ TEST(SimulatedLine, ARecordedModbusSessionReplaysWithTheSameResults) {
     EXPECT_EQ(replayed.err, "") << "every request was found in the recording";
 }
 
-TEST(SimulatedLine, AnUnreadableRecordingIsAUsageError) {
-    const ToolRun r = run({"--simulate", "replay:/nonexistent/session.rec", "-e", "ClearRecvBuff()"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("/nonexistent/session.rec"), std::string::npos) << r.err;
+TEST(SimulatedLine, AnUnreadableOrUnwritableRecordingIsAUsageError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--simulate", "replay:/nonexistent/session.rec"},
+          std::vector<std::string>{"--simulate", "echo", "--record", "/nonexistent/session.rec"}}) {
+        const ToolRun r = run(with(args, {"-e", "ClearRecvBuff()"}));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("/nonexistent/session.rec"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "nothing ran";
+    }
 }
 
 // Faults on the streaming scale at a given seed: two runs read the same
