@@ -161,10 +161,10 @@ TEST(LineTiming, SimulatorAndRawPseudoTerminalFrameAlike) {
     }
 }
 
-// At 600 baud a character takes 16.7 ms: a gap of 5 ms parts every byte of a
+// At 300 baud a character takes 33 ms: a gap of 5 ms parts every byte of a
 // paced reply, as it would on the wire, while the instant line hands it over whole.
 TEST(LineTiming, AGapShorterThanACharacterPartsEveryByteOfAPacedReply) {
-    const PortSettings settings = line(600, 8, 'N', 1, 5);
+    const PortSettings settings = line(300, 8, 'N', 1, 5);
     const struct {
         LineTiming timing;
         std::vector<std::string> expected;
