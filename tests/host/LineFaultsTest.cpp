@@ -140,10 +140,14 @@ TEST(FaultStream, OnTheLineASplitReplyComesInTwoReadsAndASilencedOneNever) {
         options.faults = c.rates;
         options.seed = 5;
         DeviceOnPort d;
+        // It answers a byte of the host's, so that the port is open (and has
+        // flushed what came before) when the reply leaves.
         startOnPort(d, options, "", [](comm_host::DeviceLine& l) {
-            l.send("0123456789");
+            std::vector<unsigned char> got;
+            if (l.receive(got, -1)) l.send("0123456789");
             l.pause(-1);
         });
+        ASSERT_EQ(write(*d.port, "?"), 1);
         std::string all;
         size_t blocks = 0;
         for (Received got; !(got = readData(*d.port, 512, 300)).bytes.empty(); ++blocks) all += got.bytes;

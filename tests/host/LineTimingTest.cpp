@@ -150,10 +150,13 @@ TEST(LineTiming, SimulatorAndRawPseudoTerminalFrameAlike) {
 
         DeviceOnPort d;
         startOnPort(d, paced(settings), "", [&](DeviceLine& l) {
+            std::vector<unsigned char> go;  // from the host, once its port is open
+            if (!l.receive(go, -1)) return;
             for (const Piece& p : c.pieces)
                 if (!l.send(p.bytes) || !l.pause(p.pauseAfterMs)) return;
             l.pause(-1);
         });
+        ASSERT_EQ(write(*d.port, "?"), 1);
         const std::vector<std::string> fromSimulator = blocks(*d.port, 300);
 
         EXPECT_EQ(fromPty, c.expected);

@@ -81,17 +81,18 @@ TEST_F(Recording, ABadLineIsRefusedWithItsNumber) {
 using Replay = RecordingFile;
 
 // Two polls of one register that changed between them, a write, and an
-// opening line that a device sends before anyone asks.
+// opening line that a device sends before anyone asks, late enough for the
+// port to be open (opening a port flushes what came before).
 const char* const session =
-    "0.000000 RX 48 49 0D  # HI\\r (sent unasked)\n"
-    "0.100000 TX 52 3F 0D  # R?\\r\n"
-    "0.120000 RX 31 0D\n"
-    "0.200000 TX 57 0D     # a request written in two pieces\n"
-    "0.200000 TX 3D 35 0D\n"
-    "0.230000 RX 4F 4B\n"
-    "0.250000 RX 0D        # its reply in two\n"
-    "0.300000 TX 52 3F 0D\n"
-    "0.320000 RX 35 0D\n";
+    "0.200000 RX 48 49 0D  # HI\\r (sent unasked)\n"
+    "0.300000 TX 52 3F 0D  # R?\\r\n"
+    "0.320000 RX 31 0D\n"
+    "0.400000 TX 57 0D     # a request written in two pieces\n"
+    "0.400000 TX 3D 35 0D\n"
+    "0.430000 RX 4F 4B\n"
+    "0.450000 RX 0D        # its reply in two\n"
+    "0.500000 TX 52 3F 0D\n"
+    "0.520000 RX 35 0D\n";
 
 TEST_F(Replay, AnswersEachRecordedRequestWithItsReplyInTheRecordedOrder) {
     save(session);
