@@ -175,6 +175,9 @@ int commWrite(lua_State* state) {
     else if (lua_type(state, 2) == LUA_TNUMBER)
         type = lua_isinteger(state, 2) ? DATATYPE_INT : DATATYPE_DOUBLE;
     write.value = valueOf(state, 2, type, "comm.write", "the value");
+    // The driver takes a channel's text up to its first zero byte.
+    if (type == DATATYPE_STRING && write.value.stringValue.find('\0') != std::string::npos)
+        throw ScriptError("comm.write: the value holds a zero byte, which would cut it short");
     const Outcome outcome = context.session.writeChannel(write);
     requirePort(context);
     lua_pushinteger(state, outcome.result);

@@ -1,6 +1,6 @@
-// Ctrl-C while a script runs ends the script at its next step, as a script
-// error: the device is still cleaned up and the reports are still written.
-// A second Ctrl-C ends the process as usual.
+// Ctrl-C while a script runs ends the script at its next step, with the
+// message "interrupted": the device is still cleaned up and the reports are
+// still written. A second Ctrl-C ends the process as usual.
 #pragma once
 
 struct lua_State;

@@ -30,6 +30,7 @@ struct ToolOptions {
     bool tap = false;        // a Lua script's checks as TAP
     std::string junitPath;   // a Lua script's checks as JUnit XML
     bool trace = false;
+    bool noLint = false;  // no warnings about likely typos before running
     bool info = false;
     bool listPorts = false;
     bool interactive = false;  // the prompt (or standard input) after the rest

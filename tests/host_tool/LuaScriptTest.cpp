@@ -227,7 +227,7 @@ TEST(LuaScript, CtrlCEndsTheScriptAtItsNextStepAndTheReportsAreWritten) {
         "comm.sleep(60000)\n"
         "print('finished')\n",
         {"--simulate", "echo", "--junit", report});
-    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 130) << r.out << r.err;  // as for any run ended by Ctrl-C
     EXPECT_EQ(r.out, "all 1 check passed\n");
     EXPECT_TRUE(std::regex_match(r.err, std::regex("comm-host: .*s\\.lua:[23]: interrupted\n"))) << r.err;
     std::stringstream xml;

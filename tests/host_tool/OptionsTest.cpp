@@ -108,6 +108,10 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--var", "x"}, "type"},
         {{"--write", "5=1"}, "channel"},
         {{"--poll", "-1"}, "poll"},
+        {{"--poll", "abc"}, "--poll 'abc': expected a number of polls"},
+        {{"--set", "wait=-1"}, "wait='-1': expected 0 or more milliseconds"},
+        {{"--var", "x:int", "--var", "x:string"}, "variable x is declared as int and as string"},
+        {{"--var", "s:string=a\\qb"}, "unknown escape \\q"},
         {{"--blob", "/nonexistent/blob.bin"}, "/nonexistent/blob.bin"},
         {{"--frobnicate"}, "frobnicate"},
         {{"--gap", "-1"}, "--gap"},
@@ -133,7 +137,7 @@ TEST(Options, HelpListsEveryOption) {
     for (const char* option : {"--port", "--simulate", "--baud", "--databits",   "--parity",  "--stopbits", "--flow",
                                "--var",  "--vars",     "--set",  "--blob",       "--execute", "--json",     "--trace",
                                "--poll", "--write",    "--info", "--list-ports", "--driver",  "--name",     "--color",
-                               "--gap", "--sim-timing", "--sim-faults", "--seed", "--record"})
+                               "--gap", "--sim-timing", "--sim-faults", "--seed", "--record", "--no-lint"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
 }
 
