@@ -33,6 +33,8 @@ struct ToolOptions {
     bool noLint = false;  // no warnings about likely typos before running
     bool info = false;
     bool listPorts = false;
+    bool listSimulators = false;
+    bool version = false;
     bool interactive = false;  // the prompt (or standard input) after the rest
     ColorMode color = ColorMode::Auto;
 
@@ -42,7 +44,7 @@ struct ToolOptions {
 
 enum class ParseOutcome {
     Run,       // options are in ToolOptions
-    Done,      // --help or --version was printed to `message`; exit 0
+    Done,      // --help was printed to `message`; exit 0
     BadUsage,  // `message` says what is wrong; exit 2
 };
 
