@@ -154,7 +154,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
 
     auto* port = app.add_option("-p,--port", result.portPath, "Serial device, e.g. /dev/ttyUSB0")->group("Line");
     app.add_option("-s,--simulate", result.simulator,
-                   "Talk to a simulated device instead of a port: a built-in one or replay:FILE")
+                   "Talk to a simulated device instead of a port: a built-in one, FILE.lua or replay:FILE")
         ->excludes(port)
         ->group("Line");
     app.add_option("-b,--baud", result.line.baud, "Baud rate")->capture_default_str()->group("Line");
