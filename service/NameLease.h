@@ -1,0 +1,35 @@
+// Names handed to the variable-access function pointers of the device
+// context, which take them as CString by value.
+#pragma once
+
+#include <string_view>
+
+#include "compat/CString.h"
+
+namespace comm {
+// Copies a name into storage that this thread keeps and hands it on as a
+// borrowed text, so that asking the host about an argument costs no heap
+// block, however long the argument (a CRC command's data is looked up as a
+// variable name too). The storage grows to the longest name this thread has
+// handed on and is kept for the next one.
+//
+// A lease lives for one call: `pfn(data, NameLease(name).text(), ...)`. The
+// name must outlive it. While one lease holds the storage, a second one
+// (a host that runs a command from inside a lookup) gets owned copies.
+class NameLease {
+public:
+    explicit NameLease(std::string_view name);
+    ~NameLease();
+    NameLease(const NameLease&) = delete;
+    NameLease& operator=(const NameLease&) = delete;
+
+    // The name as a CString: borrowed from the storage, written afresh on
+    // every call (a callee may have changed it), or owned when the storage
+    // is busy.
+    CString text() const;
+
+private:
+    std::string_view name_;
+    bool holdsStorage_;
+};
+}  // namespace comm
