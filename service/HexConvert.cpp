@@ -60,16 +60,7 @@ int SvrByte2Str(CByteArray& bytes, CString& text) {
     return bytes.GetSize();
 }
 
-int SvrHStr2HByte(CString& hex, CByteArray& bytes) {
-    const int length = hex.GetLength();
-    if (length == 0 || length % 2 != 0) return 0;
-    const int count = length / 2;
-    bytes.SetSize(count);
-    const char* text = hex.GetString();
-    unsigned char* out = bytes.GetData();
-    for (int k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
-    return 1;
-}
+int SvrHStr2HByte(CString& hex, CByteArray& bytes) { return comm::hexToBytes(comm::viewOf(hex), bytes); }
 
 int SvrHByte2HStr(CByteArray& bytes, CString& hex) {
     const int count = bytes.GetSize();
@@ -104,12 +95,25 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 
 namespace comm {
 
-bool isHexText(const CString& text) noexcept {
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (digitValue(text[i]) < 0) return false;
+void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
+    for (size_t k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
+}
+
+int hexToBytes(std::string_view hex, CByteArray& bytes) {
+    if (hex.empty() || hex.size() % 2 != 0) return 0;
+    bytes.SetSize(static_cast<int>(hex.size() / 2));
+    hexPairsToBytes(hex.data(), hex.size() / 2, bytes.GetData());
+    return 1;
+}
+
+bool isHexDigits(std::string_view text) noexcept {
+    for (char ch : text) {
+        if (digitValue(ch) < 0) return false;
     }
     return true;
 }
+
+bool isHexText(const CString& text) noexcept { return isHexDigits(viewOf(text)); }
 
 CString withoutSpaces(CString text) {
     // Without a space the cut gives the text back whole: nothing to build.

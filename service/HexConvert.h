@@ -3,8 +3,12 @@
 // case).
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "compat/CByteArray.h"
 #include "compat/CString.h"
+#include "compat/TextView.h"
 
 namespace CDevServer {
 // bytes = the characters of text, all of its length. Returns the count.
@@ -26,6 +30,12 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode);
 }  // namespace CDevServer
 
 namespace comm {
+// The pairs of SvrHStr2HByte: `count` bytes from 2 * count characters.
+void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept;
+// SvrHStr2HByte over a view of the text.
+int hexToBytes(std::string_view hex, CByteArray& bytes);
+// isHexText over a view of the text.
+bool isHexDigits(std::string_view text) noexcept;
 // True when every character is a hexadecimal digit (either case): the
 // commands that send hexadecimal text check it with this before sending.
 bool isHexText(const CString& text) noexcept;

@@ -7,6 +7,7 @@
 
 #include "QoltData.h"
 #include "compat/CString.h"
+#include "compat/TextView.h"
 
 namespace CDevServer {
 // Number read: 1 read (variable or literal), 0 the name is a string variable.
@@ -32,10 +33,6 @@ int readText(QOLT_DATA& data, std::string_view name, CString& held, std::string_
 int readInt(QOLT_DATA& data, std::string_view name, int& out);
 int setNumber(QOLT_DATA& data, std::string_view name, double& value);
 int setText(QOLT_DATA& data, std::string_view name, CString& value);
-
-inline std::string_view viewOf(const CString& text) noexcept {
-    return std::string_view(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
 
 // Store a number or text and ignore whether the variable took it: most
 // commands write their status and result this way.
