@@ -1,6 +1,8 @@
 // The device object: one per configured device, created by CreateDeviceCtrl.
 #pragma once
 
+#include <string_view>
+
 #include "IDeviceCtrl.h"
 #include "QoltData.h"
 #include "compat/CArray.h"
@@ -36,7 +38,7 @@ private:
     // a new value.
     void receiveIntoChannels(const int* channelRefs, int count);
     void deliverToHost(int count);
-    int runCommand(CString& command);
+    int runCommand(std::string_view command);
     void releaseConfiguration() noexcept;
 
     QOLT_DATA m_data;

@@ -115,12 +115,24 @@ bool isHexDigits(std::string_view text) noexcept {
 
 bool isHexText(const CString& text) noexcept { return isHexDigits(viewOf(text)); }
 
-CString withoutSpaces(CString text) {
+std::string_view withoutSpaces(std::string_view text, CString& joined) {
     // Without a space the cut gives the text back whole: nothing to build.
-    if (text.Find(' ') < 0) return text;
+    if (text.find(' ') == std::string_view::npos) return text;
+    const ArgItems pieces = splitArgs(text, " ");
+    size_t length = 0;
+    for (std::string_view piece : pieces) length += piece.size();
+    char* out = joined.GetBufferSetLength(static_cast<int>(length));
+    for (std::string_view piece : pieces) {
+        if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    }
+    return viewOf(joined);
+}
+
+CString withoutSpaces(CString text) {
     CString joined;
-    for (const CString& piece : CDevServer::SplitCString(text, " ")) joined += piece;
-    return joined;
+    const std::string_view result = withoutSpaces(viewOf(text), joined);
+    return result.data() == text.GetString() ? text : joined;
 }
 
 }  // namespace comm

@@ -36,6 +36,23 @@ void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcep
 int hexToBytes(std::string_view hex, CByteArray& bytes);
 // isHexText over a view of the text.
 bool isHexDigits(std::string_view text) noexcept;
+
+// The bytes of SvrHStr2HByte handed to `use(const unsigned char*, size_t)`
+// piece by piece from a buffer on the stack, for a command that only reads
+// them once (a CRC over a megabyte needs no megabyte of heap). An empty or
+// odd-length text gives no bytes, as there.
+template <class Use>
+void forEachHexPiece(std::string_view hex, Use use) {
+    if (hex.empty() || hex.size() % 2 != 0) return;
+    constexpr size_t PIECE = 4096;
+    unsigned char piece[PIECE];
+    for (size_t done = 0, total = hex.size() / 2; done < total;) {
+        const size_t count = total - done < PIECE ? total - done : PIECE;
+        hexPairsToBytes(hex.data() + 2 * done, count, piece);
+        use(static_cast<const unsigned char*>(piece), count);
+        done += count;
+    }
+}
 // True when every character is a hexadecimal digit (either case): the
 // commands that send hexadecimal text check it with this before sending.
 bool isHexText(const CString& text) noexcept;
@@ -43,4 +60,7 @@ bool isHexText(const CString& text) noexcept;
 // The text cut at every space by the argument-splitting rule and joined again,
 // so "01 02 03" becomes "010203" (blanks around the later pieces go as well).
 CString withoutSpaces(CString text);
+// The same over a view: `text` itself when it holds no space, else a view of
+// `joined`, which then holds the joined pieces.
+std::string_view withoutSpaces(std::string_view text, CString& joined);
 }  // namespace comm

@@ -13,12 +13,6 @@ DATATYPE askType(QOLT_DATA& data, std::string_view name) {
     return type;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && comm::isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && comm::isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // Up to fifteen decimal digits, after at most one "-", are an integer that
 // a double holds exactly: read here they give what the C library's reading
 // gives, without a copy of the text or a locale switch. Anything else is
@@ -57,7 +51,7 @@ int readNumber(QOLT_DATA& data, std::string_view name, double& out) {
             return 1;
         }
         default: {
-            const std::string_view literal = trimmed(name);
+            const std::string_view literal = comm::trimmed(name);
             if (!literal.empty() && !readPlainInteger(literal, out)) {
                 cstringToNumeric(CString(literal.data(), static_cast<int>(literal.size())), "%lf", &out);
             }
