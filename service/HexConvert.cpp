@@ -31,12 +31,19 @@ int digitValue(char c) noexcept { return DIGITS.value[static_cast<unsigned char>
 // "-" is dropped, then the C library's unsigned reading in base 16 (blanks,
 // a sign and a "0x" prefix allowed; reading stops at the first non-digit),
 // low 8 bits kept. Two valid digits, by far the usual case, skip the library.
-unsigned char pairValue(char high, char low) noexcept {
-    const int h = digitValue(high), l = digitValue(low);
-    if ((h | l) >= 0) return static_cast<unsigned char>(h * 16 + l);
+#if defined(__GNUC__)
+__attribute__((noinline, cold))
+#endif
+unsigned char libraryPairValue(char high, char low) noexcept {
     char pair[3] = {high, low, '\0'};
     const char* text = pair[0] == '-' ? pair + 1 : pair;
     return static_cast<unsigned char>(std::strtoul(text, nullptr, 16));
+}
+
+inline unsigned char pairValue(char high, char low) noexcept {
+    const int h = digitValue(high), l = digitValue(low);
+    if ((h | l) >= 0) return static_cast<unsigned char>(h * 16 + l);
+    return libraryPairValue(high, low);
 }
 
 void appendHex(unsigned char byte, char* out) noexcept {

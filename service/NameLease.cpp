@@ -17,6 +17,7 @@ Storage& threadStorage() {
 namespace comm {
 
 NameLease::NameLease(std::string_view name) : name_(name), holdsStorage_(false) {
+    if (name.size() <= IN_PLACE) return;
     Storage& storage = threadStorage();
     if (storage.busy) return;
     const size_t bytes = sizeof(CString::Header) + name.size() + 1;
@@ -30,9 +31,14 @@ NameLease::~NameLease() {
     if (holdsStorage_) threadStorage().busy = false;
 }
 
+CString::Header* NameLease::storage() const {
+    if (name_.size() <= IN_PLACE) return inPlace_;
+    return holdsStorage_ ? threadStorage().blocks.data() : nullptr;
+}
+
 CString NameLease::text() const {
-    if (!holdsStorage_) return CString(name_.data(), static_cast<int>(name_.size()));
-    CString::Header* header = threadStorage().blocks.data();
+    CString::Header* header = storage();
+    if (header == nullptr) return CString(name_.data(), static_cast<int>(name_.size()));
     header->length = static_cast<int>(name_.size());
     header->capacity = CString::BORROWED;
     char* characters = reinterpret_cast<char*>(header + 1);

@@ -9,6 +9,7 @@ namespace {
 // First occurrence of sep[0..sepLength) within [begin, end), or nullptr.
 const char* findIn(const char* begin, const char* end, const char* sep, size_t sepLength) {
     if (static_cast<size_t>(end - begin) < sepLength) return nullptr;
+    if (sepLength == 1) return static_cast<const char*>(std::memchr(begin, sep[0], static_cast<size_t>(end - begin)));
     const char* last = end - sepLength;
     for (const char* p = begin; p <= last;) {
         const void* hit = std::memchr(p, sep[0], static_cast<size_t>(last - p) + 1);
@@ -72,20 +73,10 @@ int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& r
 
 namespace comm {
 
-void ArgItems::push(std::string_view item) {
-    if (more_.empty() && count_ < IN_PLACE) {
-        inPlace_[count_++] = item;
-        return;
-    }
+void ArgItems::pushBeyond(std::string_view item) {
     if (more_.empty()) more_.assign(inPlace_, inPlace_ + count_);
     more_.push_back(item);
     ++count_;
-}
-
-void ArgItems::reserve(size_t count) {
-    if (count <= IN_PLACE || more_.capacity() >= count) return;
-    more_.reserve(count);
-    more_.assign(inPlace_, inPlace_ + count_);
 }
 
 ArgItems splitArgs(std::string_view text, std::string_view separator) {
@@ -101,11 +92,6 @@ ArgItems splitArgs(std::string_view text, std::string_view separator) {
         items.push(text);
         return items;
     }
-    // The separators of the untrimmed text bound the number of items, so a
-    // long list is sized once instead of growing item by item.
-    size_t bound = 2;
-    for (const char* p = hit + sepLength; (p = findIn(p, end, sep, sepLength)) != nullptr; p += sepLength) ++bound;
-    items.reserve(bound);
     // A window [begin, end) walks over the text: many items cost linear time.
     while (hit != nullptr) {
         items.push(std::string_view(begin, static_cast<size_t>(hit - begin)));

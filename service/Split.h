@@ -31,11 +31,17 @@ public:
     std::string_view operator[](size_t k) const noexcept { return data()[k]; }
     const std::string_view* begin() const noexcept { return data(); }
     const std::string_view* end() const noexcept { return data() + count_; }
-    void push(std::string_view item);
-    void reserve(size_t count);
+    void push(std::string_view item) {
+        if (count_ < IN_PLACE && more_.empty()) {
+            inPlace_[count_++] = item;
+        } else {
+            pushBeyond(item);
+        }
+    }
 
 private:
     static constexpr size_t IN_PLACE = 8;
+    void pushBeyond(std::string_view item);
     const std::string_view* data() const noexcept { return more_.empty() ? inPlace_ : more_.data(); }
     std::string_view inPlace_[IN_PLACE];
     std::vector<std::string_view> more_;
