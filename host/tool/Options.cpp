@@ -9,6 +9,8 @@
 namespace comm_host {
 namespace {
 
+constexpr long MAX_POLLS = 1000000;
+
 bool parseParity(const std::string& text, char& parity) {
     const std::string t = trimmed(text);
     if (equalsIgnoreCase(t, "N") || equalsIgnoreCase(t, "none"))
@@ -58,6 +60,7 @@ struct RawOptions {
     std::vector<std::string> sets;
     std::string blobFile;
     std::vector<std::string> writes;
+    std::string polls;  // read here so that a bad count gets a message of ours
 };
 
 bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
@@ -85,6 +88,17 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
         if (!parseVariableDeclaration(text, variable, error)) return false;
         options.variables.push_back(variable);
     }
+    // A later declaration of a name gives it a new value; a new kind is
+    // refused, as it is for a script's :var.
+    for (size_t i = 0; i < options.variables.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (options.variables[j].name == options.variables[i].name &&
+                options.variables[j].value.type != options.variables[i].value.type) {
+                error = "variable " + options.variables[i].name + " is declared as " +
+                        typeName(options.variables[j].value.type) + " and as " +
+                        typeName(options.variables[i].value.type) + ": a variable has one kind";
+                return false;
+            }
     if (!raw.blobFile.empty()) {
         if (!readBlobFile(raw.blobFile, options.blob, error)) return false;
     } else {
@@ -92,6 +106,14 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
         for (const std::string& text : raw.sets)
             if (!applySettings(text, settings, error)) return false;
         options.blob = countedBlob(settings);
+    }
+    if (!raw.polls.empty()) {
+        long polls = 0;
+        if (!parseInteger(raw.polls, polls) || polls < 0 || polls > MAX_POLLS) {
+            error = "--poll '" + raw.polls + "': expected a number of polls, 0 to " + std::to_string(MAX_POLLS);
+            return false;
+        }
+        options.polls = static_cast<int>(polls);
     }
     for (const std::string& text : raw.writes) {
         ChannelWrite write;
@@ -149,8 +171,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
         ->allow_extra_args(false)
         ->group("Actions");
-    app.add_option("--poll", result.polls, "Poll the device N times after the writes, printing each delivery")
-        ->check(CLI::Range(0, 1000000))
+    app.add_option("--poll", raw.polls, "Poll the device N times after the writes, printing each delivery")
         ->group("Actions");
     app.add_flag("-i,--interactive", result.interactive,
                  "After the commands, writes and polls, go on at the prompt (or with standard input)")
@@ -158,7 +179,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_flag("--info", result.info, "Print the driver's description texts and exit")->group("Actions");
     app.add_flag("--list-ports", result.listPorts, "List the machine's serial ports and exit")->group("Actions");
 
-    app.add_flag("--json", result.json, "One JSON object per command instead of text lines")->group("Output");
+    app.add_flag("--json", result.json, "One JSON object per input line (commands, directives, errors) instead of text lines")->group("Output");
+    app.add_flag("--no-lint", result.noLint, "Do not warn about likely typos in commands before running them")
+        ->group("Output");
     app.add_flag("--trace", result.trace, "Show every byte sent and received, timestamped")->group("Output");
     app.add_option("--color", raw.color, "Highlight failures: auto (when stdout is a terminal), always, never")
         ->capture_default_str()

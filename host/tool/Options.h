@@ -26,6 +26,7 @@ struct ToolOptions {
     int polls = 0;
     bool json = false;
     bool trace = false;
+    bool noLint = false;  // no warnings about likely typos before running
     bool info = false;
     bool listPorts = false;
     bool interactive = false;  // the prompt (or standard input) after the rest

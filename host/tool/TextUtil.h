@@ -15,4 +15,9 @@ bool parseInteger(const std::string& text, long& value);
 // Whole text as a decimal floating-point number; false otherwise.
 bool parseDouble(const std::string& text, double& value);
 
+// Reads the C escapes \r, \n, \t, \xHH and \\ in a value typed by a user
+// (a variable's value), so that control bytes can be written without the
+// shell's help. False with a reason for any other escape or a bad \x.
+bool decodeEscapes(const std::string& text, std::string& decoded, std::string& error);
+
 }  // namespace comm_host

@@ -119,20 +119,20 @@ TEST(EndToEnd, ModbusSlaveIgnoresABadCrcAndTheNegativeStatusFailsTheRun) {
     const ToolRun r = run({"--simulate", "modbus", "--var", "reply:string", "--var", "st:double", "--color", "always",
                            "-e", "SendData(0,0103000000030000,st)", "-e", "RecvDataByLength(0,300,11,reply,st)"});
     EXPECT_LINE(r, "SendData(0,0103000000030000,st) -> 0   st=0");
-    EXPECT_LINE(r, "RecvDataByLength(0,300,11,reply,st) -> \033[1;31m4\033[0m   \033[1;31mst=-4\033[0m");
+    EXPECT_LINE(r, "RecvDataByLength(0,300,11,reply,st) -> \033[1;31m4 no reply\033[0m   \033[1;31mst=-4 no reply\033[0m");
     EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(EndToEnd, SendAndReceiveWithoutReplyFailsOnlyThroughItsStatus) {
     const ToolRun r = run({"--simulate", "modbus", "--set", "wait=200", "--var", "reply:string", "--var", "st:double",
                            "--color", "never", "-e", "SENDANDRECV(0102,reply,st)"});
-    EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   st=-4");
+    EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   st=-4 no reply");
     EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(EndToEnd, UnknownKeywordFailsTheRunButTheRestStillRuns) {
     const ToolRun r = run({"--simulate", "echo", "-e", "FOO(1)", "-e", ":var x:int=3", "-e", ":vars"});
-    EXPECT_LINE(r, "FOO(1) -> 2");
+    EXPECT_LINE(r, "FOO(1) -> 2 unknown keyword");
     EXPECT_LINE(r, "x:int = 3");
     EXPECT_EQ(r.exitCode, 1);
 }
@@ -164,7 +164,7 @@ TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
     EXPECT_FALSE(r.leftProcesses);
     EXPECT_NE(r.out.find("x:int = 4"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("y:int = 7"), std::string::npos) << r.out;                     // -e ran first
-    EXPECT_NE(r.out.find("FOO(1) -> \033[1;31m2\033[0m"), std::string::npos) << r.out;  // a terminal gets color
+    EXPECT_NE(r.out.find("FOO(1) -> \033[1;31m2 unknown keyword\033[0m"), std::string::npos) << r.out;  // a terminal gets color
     EXPECT_EQ(r.exitCode, 1);
     std::ifstream history(home + "/.comm_host_history");
     const std::string saved((std::istreambuf_iterator<char>(history)), std::istreambuf_iterator<char>());
@@ -234,6 +234,12 @@ TEST(EndToEnd, InfoPrintsTheDescriptionTextsInUtf8) {
                              "通讯等待时间", "读串口停止字符", "读串口停止长度", "读串口起始符", "0 - 字符串协议",
                              "1 - 16进制协议", "4 - 给定起始字符和结束字符", "字符值", "16进制值"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    // Each option text as the driver gives it, with its English beside it.
+    for (const char* line : {"0 - 字符串协议 (string protocol)", "1 - 16进制协议 (hexadecimal protocol)",
+                             "0 - 给定结束字符 (given stop character)", "1 - 给定长度 (given length)",
+                             "2 - 给定时间 (given time)", "3 - 给定结束字符或长度 (given stop character or length)",
+                             "4 - 给定起始字符和结束字符 (given start and stop character)"})
+        EXPECT_NE(r.out.find(std::string("      ") + line + "\n"), std::string::npos) << line;
     EXPECT_EQ(r.exitCode, 0);
 }
 
