@@ -50,7 +50,8 @@ void Scale_CrcCmd_Crc32(benchmark::State& s) { crcCommand(s, "CRC-32(", ",r)", t
 void Scale_CrcCmd_Crc16Modbus(benchmark::State& s) { crcCommand(s, "CRC-16/MODBUS(", ",r)", true, 0); }
 void Scale_CrcCmd_Crc16Free(benchmark::State& s) { crcCommand(s, "CRC16(", ",8005,FFFF,0,r)", true, 0); }
 void Scale_CrcCmd_CheckCrc(benchmark::State& s) { crcCommand(s, "CHECKCRC(", ",5,r)", false, 0); }
-void Scale_CrcCmd_CheckCrc1(benchmark::State& s) { crcCommand(s, "CHECKCRC1(", ",0,5,r,st)", true, 1); }
+// CHECKCRC1 answers 1 when done, which the value slot shows as 0.
+void Scale_CrcCmd_CheckCrc1(benchmark::State& s) { crcCommand(s, "CHECKCRC1(", ",0,5,r,st)", true, 0); }
 
 // The same work in plain code: 2n hex digits decoded with one digit table
 // into a buffer kept between calls, then CRC-32 eight bytes a step.

@@ -1,5 +1,7 @@
 #include "checks/CrcCommands.h"
 
+#include <memory>
+
 #include "checks/BaseCrc.h"
 #include "checks/CheckCommands.h"
 #include "checks/CrcCalculator.h"
@@ -31,9 +33,26 @@ std::string_view evaluateText(QOLT_DATA& data, std::string_view argument, CStrin
     return text;
 }
 
+// Up to eight digits read as the "%X" conversion reads them, without a copy
+// of the text; anything else is left to that conversion.
+bool plainHexParameter(std::string_view text, uint32_t& value) {
+    if (text.empty() || text.size() > 8) return false;
+    uint32_t v = 0;
+    for (char ch : text) {
+        const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                    : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+        if (d < 0) return false;
+        v = v * 16 + static_cast<uint32_t>(d);
+    }
+    value = v;
+    return true;
+}
+
 uint32_t hexParameter(QOLT_DATA& data, std::string_view argument) {
     CString held;
     const std::string_view text = evaluateText(data, argument, held);
+    uint32_t plain = 0;
+    if (plainHexParameter(text, plain)) return plain;
     int value = 0;
     cstringToNumeric(CString(text.data(), static_cast<int>(text.size())), "%X", &value);
     return static_cast<uint32_t>(value);
@@ -45,6 +64,33 @@ CString printCrc(uint64_t crc) {
     CString text;
     text.Format("%.2X", static_cast<unsigned>(crc & 0xFFFFFFFFu));
     return text;
+}
+
+bool sameParams(const AlgoParams& a, const AlgoParams& b) {
+    return a.width == b.width && a.poly == b.poly && a.init == b.init && a.refIn == b.refIn &&
+           a.refOut == b.refOut && a.xorOut == b.xorOut;
+}
+
+// A script checks its frames with one or two sets of parameters, so the
+// engines of the last few sets this thread used are kept with their tables
+// for eight bytes a step: the tables are built once per set, not once per
+// command, and a long text costs what it costs under a catalogue name.
+const CrcCalculator& freeEngine(const AlgoParams& params) {
+    constexpr int KEPT = 4;
+    struct Kept {
+        AlgoParams params{};
+        std::unique_ptr<SlicedCrc> crc;
+    };
+    thread_local Kept kept[KEPT];
+    thread_local int next = 0;
+    for (const Kept& k : kept) {
+        if (k.crc != nullptr && sameParams(k.params, params)) return k.crc->engine;
+    }
+    Kept& slot = kept[next];
+    next = (next + 1) % KEPT;
+    slot.crc = std::make_unique<SlicedCrc>(params);
+    slot.params = params;
+    return slot.crc->engine;
 }
 
 // Hexadecimal data as these commands take it: an empty or odd-length text
@@ -120,8 +166,7 @@ int crcCheck(QOLT_DATA& data, std::string_view args, int index) {
     params.xorOut = hexParameter(data, items[3]);
     params.refIn = false;
     params.refOut = false;
-    const CrcCalculator engine(params);
-    storeText(data, items[4], printCrc(crcOfHex(engine, hex)));
+    storeText(data, items[4], printCrc(crcOfHex(freeEngine(params), hex)));
     return RESULT_DONE;
 }
 
@@ -161,13 +206,15 @@ int checkCrc1(QOLT_DATA& data, std::string_view args) {
     CString code;
     if (format != 0) {
         code = checkOfText(text, checkType);
-    } else if (text.size() % 2 != 0 || !isHexDigits(text)) {
-        // Format 0 takes hexadecimal digits of either case, an even number
-        // of them (none is allowed), and refuses anything else.
-        return checkCrc1Failure(data, items, CHECKCRC1_STATUS_BAD_INPUT, CHECKCRC1_BAD_INPUT);
     } else {
+        // Format 0 takes hexadecimal digits of either case, an even number
+        // of them (none is allowed), and refuses anything else; the digits
+        // are checked as they are decoded.
         CheckCode check(checkType);
-        forEachHexPiece(text, [&](const unsigned char* bytes, size_t count) { check.add(bytes, count); });
+        if (text.size() % 2 != 0 ||
+            !forEachHexDigitPiece(text, [&](const unsigned char* bytes, size_t count) { check.add(bytes, count); })) {
+            return checkCrc1Failure(data, items, CHECKCRC1_STATUS_BAD_INPUT, CHECKCRC1_BAD_INPUT);
+        }
         code = check.text();
     }
     storeText(data, items[3], code);

@@ -106,6 +106,15 @@ void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcep
     for (size_t k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
 }
 
+bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
+    for (size_t k = 0; k < count; ++k) {
+        const int h = digitValue(text[2 * k]), l = digitValue(text[2 * k + 1]);
+        if ((h | l) < 0) return false;
+        out[k] = static_cast<unsigned char>(h * 16 + l);
+    }
+    return true;
+}
+
 int hexToBytes(std::string_view hex, CByteArray& bytes) {
     if (hex.empty() || hex.size() % 2 != 0) return 0;
     bytes.SetSize(static_cast<int>(hex.size() / 2));

@@ -53,6 +53,26 @@ void forEachHexPiece(std::string_view hex, Use use) {
         done += count;
     }
 }
+
+// Digits only (isHexDigits) decoded in the same pass: false at the first
+// character that is no digit, when `count` bytes are not all written.
+bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept;
+
+// forEachHexPiece for a text that must be digits only, checked as it is
+// decoded: false (and the pieces handed on so far are to be dropped) at the
+// first character that is no digit. An empty text gives no piece and true.
+template <class Use>
+bool forEachHexDigitPiece(std::string_view hex, Use use) {
+    constexpr size_t PIECE = 4096;
+    unsigned char piece[PIECE];
+    for (size_t done = 0, total = hex.size() / 2; done < total;) {
+        const size_t count = total - done < PIECE ? total - done : PIECE;
+        if (!hexDigitPairsToBytes(hex.data() + 2 * done, count, piece)) return false;
+        use(static_cast<const unsigned char*>(piece), count);
+        done += count;
+    }
+    return true;
+}
 // True when every character is a hexadecimal digit (either case): the
 // commands that send hexadecimal text check it with this before sending.
 bool isHexText(const CString& text) noexcept;
