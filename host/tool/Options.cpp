@@ -130,8 +130,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         "Runs command strings through the serial driver plug-in, as the HMI does, on a serial port or "
         "a simulated device.",
         "comm-host"};
-    app.set_version_flag("--version", "comm-host 1.0");
-    app.get_formatter()->column_width(34);
+    // Wide enough that an option name with its notes never runs into its
+    // description (the manual page is cut from this text at two spaces).
+    app.get_formatter()->column_width(36);
     RawOptions raw;
     ToolOptions result;
 
@@ -165,7 +166,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--name", result.deviceName, "Device name given to the driver")
         ->capture_default_str()
         ->group("Device");
-    app.add_option("--driver", result.driverPath, "Driver plug-in to load (default: the one built with the tool)")
+    app.add_option("--driver", result.driverPath,
+                   "Driver plug-in to load (default: the one installed or built with the tool)")
         ->group("Device");
 
     app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
@@ -178,6 +180,11 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         ->group("Actions");
     app.add_flag("--info", result.info, "Print the driver's description texts and exit")->group("Actions");
     app.add_flag("--list-ports", result.listPorts, "List the machine's serial ports and exit")->group("Actions");
+    app.add_flag("--list-simulators", result.listSimulators, "List the simulated devices --simulate knows and exit")
+        ->group("Actions");
+    app.add_flag("--version", result.version,
+                 "Print the tool's version, the driver it loads (see --driver) and that driver's version, and exit")
+        ->group("Actions");
 
     app.add_flag("--json", result.json, "One JSON object per input line (commands, directives, errors) instead of text lines")->group("Output");
     app.add_flag("--no-lint", result.noLint, "Do not warn about likely typos in commands before running them")
@@ -192,9 +199,6 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         message = app.help();
-        return ParseOutcome::Done;
-    } catch (const CLI::CallForVersion&) {
-        message = app.version();
         return ParseOutcome::Done;
     } catch (const CLI::ParseError& e) {
         message = e.what();

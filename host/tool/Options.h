@@ -29,6 +29,8 @@ struct ToolOptions {
     bool noLint = false;  // no warnings about likely typos before running
     bool info = false;
     bool listPorts = false;
+    bool listSimulators = false;
+    bool version = false;
     bool interactive = false;  // the prompt (or standard input) after the rest
     ColorMode color = ColorMode::Auto;
 
@@ -38,7 +40,7 @@ struct ToolOptions {
 
 enum class ParseOutcome {
     Run,       // options are in ToolOptions
-    Done,      // --help or --version was printed to `message`; exit 0
+    Done,      // --help was printed to `message`; exit 0
     BadUsage,  // `message` says what is wrong; exit 2
 };
 

@@ -12,6 +12,7 @@
 #include "sim/Simulator.h"
 #include "tool/DriverInfo.h"
 #include "tool/DriverLibrary.h"
+#include "tool/DriverVersion.h"
 #include "tool/Interrupt.h"
 #include "tool/Lint.h"
 #include "tool/Options.h"
@@ -50,6 +51,11 @@ void listPortsTo(std::ostream& out) {
     const std::vector<PortInfo> ports = listPorts();
     if (ports.empty()) out << "no serial ports found\n";
     for (const PortInfo& port : ports) out << formatPortInfo(port) << '\n';
+}
+
+// --driver, or else the plug-in installed or built with the tool.
+std::string driverPathOf(const ToolOptions& options) {
+    return options.driverPath.empty() ? defaultDriverPath() : options.driverPath;
 }
 
 // The line the device talks on: a simulated device's pty, a real port, or none.
@@ -112,8 +118,7 @@ void lintAhead(const ToolOptions& options, const Inputs& inputs) {
 
 int runDevice(const ToolOptions& options, const Inputs& inputs) {
     std::string error;
-    const std::string driverPath = options.driverPath.empty() ? defaultDriverPath() : options.driverPath;
-    const std::unique_ptr<DriverLibrary> driver = DriverLibrary::load(driverPath, error);
+    const std::unique_ptr<DriverLibrary> driver = DriverLibrary::load(driverPathOf(options), error);
     if (!driver) return fail(error);
 
     // Declared before the line: the port calls it until the port is gone.
@@ -226,8 +231,11 @@ int run(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
-    if (options.listPorts || options.info) {
+    if (options.version || options.listPorts || options.listSimulators || options.info) {
+        if (options.version) std::cout << versionReport(driverPathOf(options));
         if (options.listPorts) listPortsTo(std::cout);
+        if (options.listSimulators)
+            for (const std::string& name : simulatorNames()) std::cout << name << '\n';
         if (options.info) std::cout << driverDescription();
         return EXIT_ALL_OK;
     }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CommVersion.h"
 #include "TempDirectory.h"
 #include "ToolRun.h"
 
@@ -247,6 +248,83 @@ TEST(EndToEnd, ListPortsEndsCleanly) {
     const ToolRun r = run({"--list-ports"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.out.empty());
+}
+
+// --version: "comm-host VERSION (KIND)", then "driver PATH: WHAT" where WHAT
+// is the version text the plug-in file carries or why there is none.
+struct VersionReport {
+    std::string toolLine;
+    std::string driverPath;
+    std::string driverSays;
+};
+
+VersionReport versionReport(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> all = args;
+    all.push_back("--version");
+    const ToolRun r = run(all);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::smatch m;
+    VersionReport report;
+    if (!std::regex_match(r.out, m, std::regex("(comm-host [^\n]*)\ndriver ([^\n]*?): ([^\n]*)\n"))) {
+        ADD_FAILURE() << "not a version report:\n" << r.out;
+        return report;
+    }
+    report.toolLine = m[1];
+    report.driverPath = m[2];
+    report.driverSays = m[3];
+    return report;
+}
+
+TEST(EndToEnd, VersionNamesTheToolAndThePluginOfItsOwnBuild) {
+    const VersionReport report = versionReport();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(report.toolLine, m, std::regex("comm-host " COMM_VERSION " \\((.+)\\)")))
+        << report.toolLine;
+    // The same kind in both: a plug-in of another build would differ.
+    EXPECT_EQ(report.driverSays, "Comm " COMM_VERSION " (" + m[1].str() + ")");
+    EXPECT_EQ(report.driverPath, std::filesystem::path(report.driverPath).lexically_normal().string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(report.driverPath)) << report.driverPath;
+}
+
+// Whatever file --driver names, --version reads it without loading it and
+// says what it found; a broken file is no reason to fail.
+TEST(EndToEnd, VersionReadsTheFileThatDriverNames) {
+    const std::string built = versionReport().driverPath;
+    const TempDirectory dir;
+    const std::string copy = dir.file("libComm.so");
+    std::filesystem::copy_file(built, copy);
+    const std::string text = dir.file("notes.txt");
+    std::ofstream(text) << "not a plug-in\n";
+    const std::string truncated = dir.file("truncated.so");
+    {
+        std::ifstream in(built, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    struct Case {
+        std::string driver;
+        std::string says;  // a prefix of what follows "driver PATH: "
+    };
+    const Case cases[] = {
+        {copy, "Comm " COMM_VERSION " ("},
+        {COMM_HOST_BINARY, "no version recorded in it"},  // an ELF file without the stamp
+        {truncated, "no version recorded in it"},         // its section headers are cut off
+        {text, "not a shared object"},
+        {dir.file("missing.so"), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const VersionReport report = versionReport({"--driver", c.driver});
+        EXPECT_EQ(report.driverPath, c.driver);
+        EXPECT_EQ(report.driverSays.rfind(c.says, 0), 0u) << c.driver << ": " << report.driverSays;
+    }
+}
+
+// One bare name a line, so that completion and scripts can take them as they stand.
+TEST(EndToEnd, ListSimulatorsNamesEachDeviceOnALineOfItsOwn) {
+    const ToolRun r = run({"--list-simulators"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"echo", "text", "stx", "stream", "modbus"}) EXPECT_LINE(r, name);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("([a-z0-9-]+\n)+"))) << r.out;
 }
 
 }  // namespace
