@@ -102,10 +102,6 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 
 namespace comm {
 
-void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
-    for (size_t k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
-}
-
 bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
     for (size_t k = 0; k < count; ++k) {
         const int h = digitValue(text[2 * k]), l = digitValue(text[2 * k + 1]);
@@ -113,6 +109,13 @@ bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) no
         out[k] = static_cast<unsigned char>(h * 16 + l);
     }
     return true;
+}
+
+void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
+    // Digits only, by far the usual case, go through the tight loop; a text
+    // with anything else is read again pair by pair as the library reads it.
+    if (hexDigitPairsToBytes(text, count, out)) return;
+    for (size_t k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
 }
 
 int hexToBytes(std::string_view hex, CByteArray& bytes) {
