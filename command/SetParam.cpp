@@ -3,6 +3,8 @@
 #include "compat/Blank.h"
 #include "service/Split.h"
 #include "service/DeviceConfig.h"
+#include "service/Numeric.h"
+#include "service/PortWait.h"
 #include "service/VarAccess.h"
 
 namespace {
@@ -12,7 +14,10 @@ constexpr int SETPARAM_APPLIED = 0;
 constexpr int SETPARAM_REJECTED = -2;
 
 // The value a setting stores, or false when the setting refuses it.
-bool acceptedValue(int index, int value, int& stored) {
+bool acceptedValue(int index, double number, int& stored) {
+    // A wait is bounded rather than rounded through 32 bits (service/PortWait.h).
+    if (index == SETTING_WAIT) return comm::scriptWait(number, stored);
+    int value = CDevServer::Double2Int(number);
     switch (index) {
         case SETTING_PROTOCOL:
             if (value < 0 || value >= PROTOCOL_TYPES) return false;
@@ -42,12 +47,13 @@ int setParam(QOLT_DATA& data, std::string_view args) {
         // SvrGetCmdStr's cut at the first "=", both sides trimmed.
         const size_t equals = item.find('=');
         if (equals == std::string_view::npos) return SETPARAM_REJECTED;
-        int index = 0, value = 0;  // a string variable reads as 0
+        int index = 0;  // a string variable reads as 0, here and on the right
         readInt(data, trimmed(item.substr(0, equals)), index);
         if (index < 0 || index >= SETTING_COUNT) return SETPARAM_REJECTED;
-        readInt(data, trimmed(item.substr(equals + 1)), value);
+        double number = 0.0;
+        readNumber(data, trimmed(item.substr(equals + 1)), number);
         int stored = 0;
-        if (!acceptedValue(index, value, stored)) return SETPARAM_REJECTED;
+        if (!acceptedValue(index, number, stored)) return SETPARAM_REJECTED;
         settings[index] = stored;
     }
     return SETPARAM_APPLIED;

@@ -6,6 +6,7 @@
 #include "service/HexConvert.h"
 #include "compat/CByteArray.h"
 #include "service/DeviceConfig.h"
+#include "service/PortWait.h"
 
 namespace comm {
 
@@ -30,7 +31,7 @@ int writeComm(QOLT_DATA& data, int protocol, std::string_view text) {
         hexPairsToBytes(text.data(), count, bytes);
     }
     int written = static_cast<int>(count);
-    return data.pComm->WriteData(bytes, &written, static_cast<unsigned int>(readSetting(data, SETTING_WAIT)));
+    return data.pComm->WriteData(bytes, &written, portWait(static_cast<unsigned int>(configuredWait(data))));
 }
 
 }  // namespace comm

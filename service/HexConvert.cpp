@@ -1,9 +1,9 @@
 #include "service/HexConvert.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "compat/Numbers.h"
 #include "service/Split.h"
 
 namespace {
@@ -37,7 +37,7 @@ __attribute__((noinline, cold))
 unsigned char libraryPairValue(char high, char low) noexcept {
     char pair[3] = {high, low, '\0'};
     const char* text = pair[0] == '-' ? pair + 1 : pair;
-    return static_cast<unsigned char>(std::strtoul(text, nullptr, 16));
+    return static_cast<unsigned char>(compat::readUnsigned(text, 16));
 }
 
 inline unsigned char pairValue(char high, char low) noexcept {

@@ -32,6 +32,12 @@ const std::vector<CodeName> RECEIVE = {
     {-4, "no reply"},
     {-5, "reply incomplete"},
 };
+// The configured receive's status (READ): the receive codes, and settings
+// that no reply can be kept by.
+const std::vector<CodeName> CONFIGURED_RECEIVE = {
+    {-1, "wrong number of arguments"}, {-2, "unusable end condition"}, {-4, "no reply"},
+    {-5, "reply incomplete"},          {-6, "settings cannot keep a reply"},
+};
 const std::vector<CodeName> CHECK = {{-1, "wrong number of arguments"}, {-2, "not hexadecimal"}};
 const std::vector<CodeName> ENCODING = {
     {-1, "wrong number of arguments"}, {-2, "unusable source or swap flag"}, {-3, "conversion not available"}};
@@ -40,13 +46,13 @@ const std::vector<CodeName> CRC = {{-1, "wrong number of arguments"}};
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> table = {
         {"QOLT_WRITE", {}, {{1, "sent"}, {-3, "channel does not suit the protocol"}, {-5, "empty value"},
-                            {-6, "not hexadecimal"}, {-7, "nothing sent"}}, {}, true},
-        {"READ", {{O}, {O, O}}, {{-5, "wrong number of arguments"}}, RECEIVE},
+                            {-6, "not hexadecimal"}, {-7, "nothing sent"}, {-8, "no '='"}}, {}, true},
+        {"READ", {{O}, {O, O}}, {{-5, "wrong number of arguments"}}, CONFIGURED_RECEIVE},
         {"WRITE", {{T}, {T, O}}, {{-2, "not hexadecimal"}, {-3, "nothing sent"}, {-5, "wrong number of arguments"}},
          {{-2, "not hexadecimal"}, {-3, "nothing sent"}}},
         {"SENDANDRECV", {{T, O, O}}, {{1, "failed, see status"}, {-5, "wrong number of arguments"}},
          {{-2, "not hexadecimal or unusable end condition"}, {-3, "nothing sent"}, {-4, "no reply"},
-          {-5, "reply incomplete"}}},
+          {-5, "reply incomplete"}, {-6, "settings cannot keep a reply"}}},
         {"CHECKCRC", {{T, N, O}}, {{-5, "wrong number of arguments"}}, {}},
         {"CHECKCRC1", {{T, N, N, O, O}}, {{1, "stored"}, {0, "bad arguments or data"}, {-1, "wrong number of arguments"}},
          {{-1, "wrong number of arguments"}, {-2, "bad arguments or data"}}},

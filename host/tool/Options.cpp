@@ -125,6 +125,11 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
 
 }  // namespace
 
+bool isLuaScriptPath(const std::string& path) {
+    const std::string suffix = ".lua";
+    return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& options, std::string& message) {
     CLI::App app{
         "Runs command strings through the serial driver plug-in, as the HMI does, on a serial port or "
@@ -136,7 +141,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     RawOptions raw;
     ToolOptions result;
 
-    app.add_option("script", result.scriptPath, "Command script: one command string a line, # comments; - reads stdin");
+    app.add_option("script", result.scriptPath,
+                   "Command script: one command string a line, # comments; - reads stdin; FILE.lua runs as Lua");
     app.add_option("-e,--execute", result.commands, "Run this command string (repeatable, runs before the script)")
         ->allow_extra_args(false);
 
@@ -189,6 +195,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_flag("--json", result.json, "One JSON object per input line (commands, directives, errors) instead of text lines")->group("Output");
     app.add_flag("--no-lint", result.noLint, "Do not warn about likely typos in commands before running them")
         ->group("Output");
+    app.add_flag("--tap", result.tap, "Print a Lua script's checks as TAP")->group("Output");
+    app.add_option("--junit", result.junitPath, "Write a Lua script's checks to FILE as JUnit XML")->group("Output");
     app.add_flag("--trace", result.trace, "Show every byte sent and received, timestamped")->group("Output");
     app.add_option("--color", raw.color, "Highlight failures: auto (when stdout is a terminal), always, never")
         ->capture_default_str()
@@ -205,6 +213,10 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         return ParseOutcome::BadUsage;
     }
     if (!convert(raw, result, message)) return ParseOutcome::BadUsage;
+    if ((result.tap || !result.junitPath.empty()) && !isLuaScriptPath(result.scriptPath)) {
+        message = "--tap and --junit report the checks of a Lua script: give a script FILE.lua";
+        return ParseOutcome::BadUsage;
+    }
     options = std::move(result);
     return ParseOutcome::Run;
 }

@@ -18,9 +18,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Both channels asked for, as the HMI asks when both are in use.
-constexpr int CHANNEL_FLAGS[] = {1, 1};
-
 const char* const DIRECTIVE_HELP =
     "Type a command string, e.g. SENDANDRECV(0102,reply,st), or a directive:\n"
     "  :poll [N]                     poll the device N times (default 1)\n"
@@ -81,7 +78,7 @@ void Session::report(Outcome& outcome) {
     const std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
     if (collecting_ != nullptr)
         collecting_->push_back(line);
-    else
+    else if (reporting_)
         out_ << line << '\n';
     out_.flush();
     if (hooks_.shortWrite && hooks_.shortWrite())
@@ -138,12 +135,12 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
     return outcome;
 }
 
-Outcome Session::poll() {
+Outcome Session::poll(const std::vector<int>& flags) {
     Outcome outcome;
     outcome.kind = Outcome::Kind::Poll;
     outcome.pollNumber = ++pollCount_;
     host_.beginRecording();
-    outcome.result = device_.CollectDevData(CHANNEL_FLAGS, 2);
+    outcome.result = device_.CollectDevData(flags.data(), static_cast<int>(flags.size()));
     outcome.changed = host_.stored();
     outcome.deliveries = host_.deliveries();
     report(outcome);

@@ -35,7 +35,8 @@ public:
 
     Outcome runCommand(const std::string& command);
     Outcome writeChannel(const ChannelWrite& write);
-    Outcome poll();
+    // `flags` as the HMI hands them to CollectDevData, one per channel.
+    Outcome poll(const std::vector<int>& flags = {1, 1});
 
     // A command string, or a directive of the prompt and of scripts:
     // :poll [N], :write CH=VALUE[:type], :var NAME:type[=VALUE], :vars,
@@ -52,6 +53,10 @@ public:
     // keeps their value, so that the command line can override a default.
     void setFixedNames(std::set<std::string> names) { fixedNames_ = std::move(names); }
     void setEndOnCancel(bool end) { endOnCancel_ = end; }
+
+    // Whether each outcome is printed (on by default); failures still count.
+    void setReporting(bool on) { reporting_ = on; }
+    bool reporting() const { return reporting_; }
 
     bool anyFailed() const { return anyFailed_; }
     bool portFailed() const { return portFailed_; }
@@ -76,6 +81,7 @@ private:
     std::set<std::string> fixedNames_;
     bool endOnCancel_ = false;
     int pollCount_ = 0;
+    bool reporting_ = true;
     bool anyFailed_ = false;
     bool portFailed_ = false;
     bool cancelled_ = false;

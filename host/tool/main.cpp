@@ -2,18 +2,23 @@
 // exactly as the HMI drives it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 
+#include "lua/ScriptRun.h"
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
 #include "tool/DriverInfo.h"
 #include "tool/DriverLibrary.h"
 #include "tool/DriverVersion.h"
 #include "tool/Interrupt.h"
+#include "tool/LinePrefixStream.h"
 #include "tool/Lint.h"
 #include "tool/Options.h"
 #include "tool/PortList.h"
@@ -83,12 +88,26 @@ bool openLine(const ToolOptions& options, Line& line, std::string& error) {
 
 // Where commands come from besides -e, --write and --poll.
 struct Inputs {
-    std::vector<ScriptLine> script;  // a script file, read before the device is made
+    std::vector<ScriptLine> script;        // a script file, read before the device is made
+    bool luaScript = false;                // the script file is Lua, run in the command script's place
     BlankLines blanks = BlankLines::Skip;  // Keep with --json: every line is answered
-    bool scriptFromStdin = false;    // script "-": standard input in the script's place
-    bool stdinAfterwards = false;    // standard input after the writes and polls
-    bool prompt = false;             // the interactive prompt, last
+    bool scriptFromStdin = false;          // script "-": standard input in the script's place
+    bool stdinAfterwards = false;          // standard input after the writes and polls
+    bool prompt = false;                   // the interactive prompt, last
 };
+
+comm_lua::ScriptSettings luaSettings(const ToolOptions& options, const std::set<std::string>& commandLineNames,
+                                     const SerialPort* port) {
+    comm_lua::ScriptSettings settings;
+    settings.path = options.scriptPath;
+    settings.style = options.tap    ? comm_lua::CheckStyle::Tap
+                     : options.json ? comm_lua::CheckStyle::Json
+                                    : comm_lua::CheckStyle::Text;
+    settings.junitPath = options.junitPath;
+    settings.fixedVariables = commandLineNames;
+    settings.portFailure = [port] { return port != nullptr ? port->failure() : std::string(); };
+    return settings;
+}
 
 // The device's life as the HMI leads it: create, attach the port, hand over
 // the configuration, work, clean up, destroy.
@@ -122,7 +141,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     if (!driver) return fail(error);
 
     // Declared before the line: the port calls it until the port is gone.
-    TraceDump trace(options.json ? std::cerr : std::cout);
+    TraceDump trace(options.json || options.tap ? std::cerr : std::cout);
     Line line;
     if (!openLine(options, line, error)) return fail(error);
     if (!line.port)
@@ -166,7 +185,10 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         told = port->shortWrites();
         return true;
     };
-    Session session(*device, host, std::cout, ReportStyle{options.json, useColor(options)}, std::move(hooks));
+    // TAP readers take only their own lines from standard output.
+    LinePrefixStream tapComments(std::cout, "# ");
+    Session session(*device, host, options.tap ? static_cast<std::ostream&>(tapComments) : std::cout,
+                    ReportStyle{options.json, useColor(options)}, std::move(hooks));
     session.setFixedNames(commandLineNames);
     // Ctrl-C ends a run without a prompt; at the prompt it only cancels.
     session.setEndOnCancel(true);
@@ -176,6 +198,13 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         if (going) going = session.runLine(options.commands[i], "-e " + std::to_string(i + 1));
     for (const ScriptLine& scriptLine : inputs.script)
         if (going) going = session.runLine(scriptLine.text, scriptLine.where());
+    // A Lua script decides the exit status by its checks alone.
+    int luaStatus = -1;
+    if (going && inputs.luaScript) {
+        luaStatus = comm_lua::runScript(luaSettings(options, commandLineNames, port), session, host, *device, std::cout,
+                                        std::cerr);
+        going = luaStatus != comm_lua::SCRIPT_ERROR && !session.portFailed();
+    }
     // Lines that arrive one by one are checked as they come.
     session.setLintEachLine(!options.noLint);
     if (going && inputs.scriptFromStdin) going = runStream(session, std::cin, inputs.blanks);
@@ -210,11 +239,13 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     device->CleanupDevice();
     driver->destroyDevice(device);
-    if (session.portFailed()) return fail("port: " + port->failure());
-    if (interrupted) {
+    if (session.portFailed() && luaStatus != comm_lua::SCRIPT_ERROR) return fail("port: " + port->failure());
+    // A Lua script has told its interruption, with the line it stopped at.
+    if (interrupted && luaStatus < 0) {
         std::cerr << "comm-host: interrupted (Ctrl-C); the rest was not run\n";
         return EXIT_INTERRUPTED;
     }
+    if (luaStatus >= 0) return interrupt::pending() ? EXIT_INTERRUPTED : luaStatus;
     return session.anyFailed() ? EXIT_COMMAND_FAILED : EXIT_ALL_OK;
 }
 
@@ -246,12 +277,16 @@ int run(int argc, char** argv) {
     const bool goOn = options.interactive || !options.hasWork();
     inputs.prompt = goOn && isatty(STDIN_FILENO) != 0;
     inputs.scriptFromStdin = options.scriptPath == "-";
+    inputs.luaScript = isLuaScriptPath(options.scriptPath);
     inputs.stdinAfterwards = goOn && !inputs.prompt && !inputs.scriptFromStdin;
     inputs.blanks = options.json ? BlankLines::Keep : BlankLines::Skip;
     std::string error;
-    if (!options.scriptPath.empty() && !inputs.scriptFromStdin &&
+    if (!options.scriptPath.empty() && !inputs.scriptFromStdin && !inputs.luaScript &&
         !readScriptFile(options.scriptPath, inputs.script, error, inputs.blanks))
         return fail(error);
+    // A Lua script is loaded once the device is made; a missing one is told before the port opens.
+    if (inputs.luaScript && !std::ifstream(options.scriptPath))
+        return fail("cannot read '" + options.scriptPath + "': " + std::strerror(errno));
     interrupt::install();
     return runDevice(options, inputs);
 }

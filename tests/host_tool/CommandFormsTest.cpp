@@ -23,6 +23,7 @@ TEST(CommandForms, TheHostResultIsNamedByTheFirstCommandOfTheString) {
         {"RecvDataByLength(0,300,-1,r,st)", 2, "unusable end condition"},
         {"CRC-16/MODBUS(01)", 1, "wrong number of arguments"},
         {"SETPARAM(9=1)", 2, "setting refused"},
+        {"QOLT_WRITE(1:ABC)", 8, "no '='"},
         {"READ(r) FOO(1)", 0, ""},     // the chain's later failure does not reach the host
         {"FOO(1) READ(r)", 2, "unknown keyword"},
         {"no parentheses", 4, "no parentheses"},
@@ -44,6 +45,9 @@ TEST(CommandForms, StatusValuesAreNamedByTheirCommand) {
         {"SENDANDRECV", -3, "nothing sent"},
         {"SENDANDRECV", -5, "reply incomplete"},
         {"READ", -4, "no reply"},
+        {"READ", -6, "settings cannot keep a reply"},
+        {"SENDANDRECV", -6, "settings cannot keep a reply"},
+        {"RecvDataByTime", -6, ""},  // the receive commands never give it
         {"RecvDataByStartStrAndStopStr", -2, "unusable end condition"},
         {"CheckXor", -2, "not hexadecimal"},
         {"UTF8TOASCII", -3, "conversion not available"},
