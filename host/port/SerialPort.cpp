@@ -266,8 +266,18 @@ size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wa
             fetch(room - placed);
             continue;
         }
+        // Handed out a block at a time: up to the next byte that could end
+        // a stop text (its last byte), or all that fits when there is none.
         while (placed < room && readAheadSize() > 0) {
-            buffer[placed++] = readAhead_[readAheadStart_++];
+            const unsigned char* from = readAhead_.data() + readAheadStart_;
+            size_t count = std::min(room - placed, readAheadSize());
+            if (stopLength > 0) {
+                const void* last = std::memchr(from, stop[stopLength - 1], count);
+                if (last != nullptr) count = static_cast<size_t>(static_cast<const unsigned char*>(last) - from) + 1;
+            }
+            std::memcpy(buffer + placed, from, count);
+            placed += count;
+            readAheadStart_ += count;
             if (stopLength > 0 && endsWithStop(buffer, placed, stop, stopLength)) {
                 stopped = true;
                 break;

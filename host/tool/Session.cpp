@@ -1,6 +1,7 @@
 #include "tool/Session.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -106,9 +107,15 @@ Outcome Session::runCommand(const std::string& command) {
     outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     // As the command names them, not as the driver happened to store them.
-    std::stable_sort(outcome.changed.begin(), outcome.changed.end(), [&](const NamedValue& a, const NamedValue& b) {
-        return firstMention(command, a.name) < firstMention(command, b.name);
-    });
+    // The string is read once for all names: a chain of a million commands
+    // must not be read again for every comparison.
+    const auto mentions = firstMentions(command);
+    const auto mentionOf = [&](const std::string& name) {
+        const auto found = mentions.find(name);
+        return found == mentions.end() ? SIZE_MAX : found->second;
+    };
+    std::stable_sort(outcome.changed.begin(), outcome.changed.end(),
+                     [&](const NamedValue& a, const NamedValue& b) { return mentionOf(a.name) < mentionOf(b.name); });
     for (const std::string& status : statusArguments(command))
         for (const NamedValue& v : outcome.changed)
             if (v.name == status && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
