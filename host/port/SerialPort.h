@@ -175,6 +175,9 @@ private:
     // Read-ahead and the kernel's bytes, traced as discarded; false as drainKernel.
     bool dropPending();
     void fetch(size_t most);
+    // One read of the device into `into`, the exchange times kept; the count
+    // read, 0 when nothing came (a failure is noted).
+    size_t readDevice(unsigned char* into, size_t most);
     size_t readAheadSize() const { return readAhead_.size() - readAheadStart_; }
     int waitingCount();
     void fail(const std::string& what);

@@ -84,13 +84,18 @@ void Session::report(Outcome& outcome) {
     }
     explain(outcome);
     if (outcome.failed()) anyFailed_ = true;
-    const std::string line =
-        style_.json ? formatJson(outcome)
-                    : formatText(outcome, style_.color) + (style_.timing ? "   " + formatTiming(outcome.timing) : "");
-    if (collecting_ != nullptr)
-        collecting_->push_back(line);
-    else if (reporting_)
-        out_ << line << '\n';
+    std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
+    if (!style_.json && style_.timing) {
+        line += "   ";
+        line += formatTiming(outcome.timing);
+    }
+    if (collecting_ != nullptr) {
+        collecting_->push_back(std::move(line));
+    } else if (reporting_) {
+        // The line and its end in one piece, so that it leaves in one write.
+        line += '\n';
+        out_ << line;
+    }
     out_.flush();
     if (hooks_.shortWrite && hooks_.shortWrite())
         std::cerr << "comm-host: the send was cut short: the port took only part of the bytes within the wait\n";
