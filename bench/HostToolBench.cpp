@@ -8,7 +8,8 @@
 //   reply, the bare loop polls and reads. Throughput counters: bytes a second.
 // - Host_LineRoundTrip / Host_BareRoundTrip: one command line, SENDANDRECV of
 //   8 bytes to the echo device and its text line, against write, poll, read.
-// - Host_Chain: one line of n CHECKCRC1 commands, per command.
+// - Host_Chain / Host_ChainDriverAlone: one line of n CHECKCRC1 commands
+//   through the session, and the same chain handed to the driver alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -111,17 +112,19 @@ public:
                 const std::vector<comm_host::NamedValue>& variables) {
         driver_ = comm_host::DriverLibrary::load(COMM_LIBRARY_PATH, error_);
         if (!driver_) return;
-        port_ = comm_host::SerialPort::open(path, lineSettings(), error_);
-        if (!port_) return;
+        if (!path.empty()) {
+            port_ = comm_host::SerialPort::open(path, lineSettings(), error_);
+            if (!port_) return;
+        }
         for (const comm_host::NamedValue& v : variables) host_.declare(v);
         device_ = driver_->createDevice("Comm", &host_);
         if (device_ == nullptr) {
             error_ = "no device";
             return;
         }
-        device_->UpdataCommunication(port_.get());
+        if (port_) device_->UpdataCommunication(port_.get());
         comm_host::DeviceSettings settings;
-        if (!comm_host::applySettings(settingsText, settings, error_)) return;
+        if (!settingsText.empty() && !comm_host::applySettings(settingsText, settings, error_)) return;
         const std::vector<unsigned char> blob = comm_host::countedBlob(settings);
         device_->InitDevice(blob.data(), static_cast<int>(blob.size()));
         session_ = std::make_unique<comm_host::Session>(*device_, host_, out_, comm_host::ReportStyle{json, false, false});
@@ -140,7 +143,9 @@ public:
     bool ready() const { return session_ != nullptr; }
     const std::string& error() const { return error_; }
     bool run(const std::string& line) { return session_->runLine(line) && !session_->anyFailed(); }
-    const comm_host::Value* variable(const std::string& name) const { return host_.find(name); }
+    IDeviceCtrl& device() { return *device_; }
+    // As comm-host checks every line it reads from standard input.
+    void lintEachLine() { session_->setLintEachLine(true); }
 
 private:
     std::string error_;
@@ -256,8 +261,100 @@ void Host_ReceiveAlternating(benchmark::State& state) {
     state.counters["ratio"] = toolTime.count() > 0 ? millis(bareTime) / millis(toolTime) : 0.0;
 }
 
+// The echo device of the pty benchmarks' kind, answering at once.
+comm_host::SimulatedDevice* echoDevice(benchmark::State& state) {
+    static std::string error;
+    static std::unique_ptr<comm_host::SimulatedDevice> device = [] {
+        comm_host::DeviceOptions options(lineSettings());
+        options.timing = comm_host::LineTiming::Instant;
+        return comm_host::startSimulator("echo", options, error);
+    }();
+    if (device == nullptr) state.SkipWithError(("no echo device: " + error).c_str());
+    return device.get();
+}
+
+// One command line through the session (its text or JSON line written to
+// /dev/null, one write a line as on standard output) and one bare round trip
+// (write, poll, read) in turn, timed apart. Counters: microseconds a round
+// trip for each and their ratio (session / bare).
+void Host_LineRoundTrip(benchmark::State& state) {
+    comm_host::SimulatedDevice* device = echoDevice(state);
+    if (device == nullptr) return;
+    ToolSession tool(device->portPath(), "protocol=1,endmode=1,stoplen=8,wait=500", state.range(0) != 0,
+                     {variable("r", DATATYPE_STRING), variable("st", DATATYPE_INT)});
+    const int bare = open(device->portPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    std::string error;
+    if (!tool.ready() || bare < 0 || !comm_host::configureLine(bare, lineSettings(), error)) {
+        state.SkipWithError(tool.ready() ? "cannot open the pty" : tool.error().c_str());
+        if (bare >= 0) close(bare);
+        return;
+    }
+    static const unsigned char request[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::string line = "SENDANDRECV(0102030405060708,r,st)";
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bareTime{}, toolTime{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        bool bareOk = write(bare, request, sizeof request) == static_cast<ssize_t>(sizeof request) &&
+                      bareRead(bare, sizeof request);
+        const Clock::time_point middle = Clock::now();
+        const bool toolOk = tool.run(line);
+        const Clock::time_point end = Clock::now();
+        if (!bareOk || !toolOk) {
+            state.SkipWithError("a round trip failed");
+            break;
+        }
+        bareTime += middle - start;
+        toolTime += end - middle;
+    }
+    close(bare);
+    const auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    state.counters["bare_us"] = benchmark::Counter(micros(bareTime), benchmark::Counter::kAvgIterations);
+    state.counters["tool_us"] = benchmark::Counter(micros(toolTime), benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = bareTime.count() > 0 ? micros(toolTime) / micros(bareTime) : 0.0;
+}
+
+std::string checkCrcChain(int64_t commands) {
+    std::string chain;
+    for (int64_t i = 0; i < commands; ++i) chain += "CHECKCRC1(313233343536373839,0,5,r,st)";
+    return chain;
+}
+
+// A line of n CHECKCRC1 commands through the session, no port, checked by
+// the linter as a line from standard input is, against the
+// same chain handed to the driver alone: counters in microseconds a command.
+void Host_Chain(benchmark::State& state) {
+    const std::string chain = checkCrcChain(state.range(0));
+    ToolSession tool("", "", false, {variable("r", DATATYPE_STRING), variable("st", DATATYPE_INT)});
+    if (!tool.ready()) {
+        state.SkipWithError(tool.error().c_str());
+        return;
+    }
+    tool.lintEachLine();
+    for (auto _ : state)
+        if (!tool.run(chain)) {
+            state.SkipWithError("the chain failed");
+            break;
+        }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Host_ChainDriverAlone(benchmark::State& state) {
+    const std::string chain = checkCrcChain(state.range(0));
+    ToolSession tool("", "", false, {variable("r", DATATYPE_STRING), variable("st", DATATYPE_INT)});
+    if (!tool.ready()) {
+        state.SkipWithError(tool.error().c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(tool.device().DevIOCtrl(chain.c_str()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(Host_BareRead16MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Host_Receive16MiB)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Host_ReceiveAlternating)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Host_LineRoundTrip)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Host_Chain)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Host_ChainDriverAlone)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -57,13 +57,13 @@ void Session::printJsonLine(const std::string& json) {
     out_.flush();
 }
 
-void Session::explain(Outcome& outcome) const {
+void Session::explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const {
     // A channel write runs as the driver's QOLT_WRITE command.
     if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
         outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
     if (outcome.kind != Outcome::Kind::Command) return;
     outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
-    for (const StatusArgument& status : statusArgumentsWithKeywords(outcome.command))
+    for (const StatusArgument& status : statuses)
         for (const NamedValue& v : outcome.changed)
             if (v.name == status.name && v.value.type != DATATYPE_STRING) {
                 const std::string meaning = statusMeaning(status.keyword, numberOf(v.value));
@@ -77,12 +77,12 @@ void Session::explain(Outcome& outcome) const {
             }
 }
 
-void Session::report(Outcome& outcome) {
+void Session::report(Outcome& outcome, const std::vector<StatusArgument>& statuses) {
     if (hooks_.cancelled && hooks_.cancelled()) {
         outcome.cancelled = true;
         cancelled_ = true;
     }
-    explain(outcome);
+    explain(outcome, statuses);
     if (outcome.failed()) anyFailed_ = true;
     std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
     if (!style_.json && style_.timing) {
@@ -111,21 +111,27 @@ Outcome Session::runCommand(const std::string& command) {
     outcome.result = device_.DevIOCtrl(command.c_str());
     outcome.timing = probe.finish();
     outcome.changed = host_.stored();
+    // The string is cut once for all the tool reads from it: a chain of a
+    // million commands must not be read again for every name or purpose.
+    const CutString cut = cutCommands(command);
     // As the command names them, not as the driver happened to store them.
-    // The string is read once for all names: a chain of a million commands
-    // must not be read again for every comparison.
-    const auto mentions = firstMentions(command);
-    const auto mentionOf = [&](const std::string& name) {
-        const auto found = mentions.find(name);
-        return found == mentions.end() ? SIZE_MAX : found->second;
-    };
-    std::stable_sort(outcome.changed.begin(), outcome.changed.end(),
-                     [&](const NamedValue& a, const NamedValue& b) { return mentionOf(a.name) < mentionOf(b.name); });
-    for (const std::string& status : statusArguments(command))
+    std::vector<std::string> names;
+    names.reserve(outcome.changed.size());
+    for (const NamedValue& v : outcome.changed) names.push_back(v.name);
+    const std::vector<size_t> mentions = firstMentionsOf(cut, names);
+    std::vector<size_t> order(outcome.changed.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mentions[a] < mentions[b]; });
+    std::vector<NamedValue> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(outcome.changed[i]));
+    outcome.changed = std::move(sorted);
+    const std::vector<StatusArgument> statuses = statusArgumentsOf(cut);
+    for (const StatusArgument& status : statuses)
         for (const NamedValue& v : outcome.changed)
-            if (v.name == status && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
+            if (v.name == status.name && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
                 outcome.negativeStatus.push_back(v.name);
-    report(outcome);
+    report(outcome, statuses);
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 
 #include "IDeviceCtrl.h"
 #include "tool/ChannelWrite.h"
+#include "tool/CommandArguments.h"
 #include "tool/Lint.h"
 #include "tool/Outcome.h"
 #include "tool/VariableHost.h"
@@ -76,8 +77,9 @@ private:
     bool assignVariable(const std::string& argument, std::string& error);
     bool runFile(const std::string& path, std::string& error);
     bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
-    void report(Outcome& outcome);
-    void explain(Outcome& outcome) const;
+    // `statuses`: the status arguments of a command's string (none else).
+    void report(Outcome& outcome, const std::vector<StatusArgument>& statuses = {});
+    void explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const;
     bool runDirective(const std::string& line, const std::string& where);
     bool declare(const std::string& argument, const std::string& where);
     bool usageError(const std::string& message, const std::string& where);
