@@ -28,6 +28,7 @@
 #include "sim/Simulator.h"
 #include "tool/ConfigBlob.h"
 #include "tool/DriverLibrary.h"
+#include "tool/Interrupt.h"
 #include "tool/Session.h"
 #include "tool/VariableHost.h"
 
@@ -115,6 +116,8 @@ public:
         if (!path.empty()) {
             port_ = comm_host::SerialPort::open(path, lineSettings(), error_);
             if (!port_) return;
+            comm_host::interrupt::install();  // Ctrl-C watched as comm-host watches it
+            port_->setCancelSource(comm_host::interrupt::wakeFd(), &comm_host::interrupt::pending);
         }
         for (const comm_host::NamedValue& v : variables) host_.declare(v);
         device_ = driver_->createDevice("Comm", &host_);
@@ -289,6 +292,7 @@ void Host_LineRoundTrip(benchmark::State& state) {
         if (bare >= 0) close(bare);
         return;
     }
+    tool.lintEachLine();  // as a line from standard input
     static const unsigned char request[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     const std::string line = "SENDANDRECV(0102030405060708,r,st)";
     using Clock = std::chrono::steady_clock;

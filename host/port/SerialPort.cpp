@@ -133,6 +133,7 @@ void SerialPort::fail(const std::string& what) {
 
 bool SerialPort::cancelRequested() const {
     if (cancelFd_ < 0) return false;
+    if (cancelPending_ != nullptr) return cancelPending_();
     pollfd p{cancelFd_, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }

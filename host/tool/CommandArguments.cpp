@@ -123,24 +123,22 @@ std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
 }
 
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names) {
+    // A command stores a handful of names: they are compared one by one,
+    // with nothing built for the search.
     std::vector<size_t> first(names.size(), SIZE_MAX);
-    std::unordered_map<std::string_view, size_t> sought;
-    for (size_t i = 0; i < names.size(); ++i) sought.emplace(names[i], i);
-    size_t left = sought.size();
+    size_t left = names.size();
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
         if (left == 0) break;
         forEachItem(command.args, [&](std::string_view item) {
-            const auto found = sought.find(item);
-            if (found != sought.end() && first[found->second] == SIZE_MAX) {
-                first[found->second] = index;
-                --left;
-            }
+            for (size_t i = 0; i < names.size(); ++i)
+                if (first[i] == SIZE_MAX && item == names[i]) {
+                    first[i] = index;
+                    --left;
+                }
             ++index;
         });
     }
-    // The same name given twice takes its first place for both.
-    for (size_t i = 0; i < names.size(); ++i) first[i] = first[sought.find(names[i])->second];
     return first;
 }
 

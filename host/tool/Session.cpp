@@ -321,9 +321,18 @@ bool Session::runLine(const std::string& line, const std::string& where) {
         return goOn();
     }
     if (lintEachLine_) {
-        std::map<std::string, DATATYPE> declared;
-        for (const NamedValue& v : host_.all()) declared[v.name] = v.value.type;
-        for (const std::string& warning : Linter(std::move(declared)).check(text))
+        // The declarations are read again only when they have changed, not
+        // for every line; a directive is checked on a copy, since only the
+        // host decides what a :var declares.
+        if (!lineLinter_ || lintedGeneration_ != host_.generation()) {
+            std::map<std::string, DATATYPE> declared;
+            for (const NamedValue& v : host_.all()) declared[v.name] = v.value.type;
+            lineLinter_.emplace(std::move(declared));
+            lintedGeneration_ = host_.generation();
+        }
+        const std::vector<std::string> warnings =
+            text[0] == ':' ? Linter(*lineLinter_).check(text) : lineLinter_->check(text);
+        for (const std::string& warning : warnings)
             std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
     }
     if (text[0] == ':') return runDirective(text, where);

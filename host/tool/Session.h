@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -94,6 +95,8 @@ private:
     SessionHooks hooks_;
     SerialPort* port_ = nullptr;
     bool lintEachLine_ = false;
+    std::optional<Linter> lineLinter_;  // over the declarations of generation lintedGeneration_
+    size_t lintedGeneration_ = 0;
     std::set<std::string> fixedNames_;
     bool endOnCancel_ = false;
     int pollCount_ = 0;

@@ -179,7 +179,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 
-    if (line.port) line.port->setCancelSource(interrupt::wakeFd());
+    if (line.port) line.port->setCancelSource(interrupt::wakeFd(), &interrupt::pending);
     if (line.port && (options.trace || recorder))
         line.port->setTrace([&trace, &recorder, &options](char direction, const unsigned char* bytes, size_t count) {
             try {
