@@ -104,8 +104,8 @@ CutString cutCommands(const std::string& commandString) {
             return cut;
         }
         if (open < close)
-            cut.commands.push_back(
-                {trimmed(commandString.substr(start, open - start)), commandString.substr(open + 1, close - open - 1)});
+            cut.commands.push_back({std::string(trimmedView(std::string_view(commandString).substr(start, open - start))),
+                                    commandString.substr(open + 1, close - open - 1)});
         else
             cut.misplaced = true;
         start = close + 1;

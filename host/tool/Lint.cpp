@@ -74,17 +74,16 @@ std::vector<std::string> Linter::checkCommand(const std::string& command) const 
     std::vector<std::string> warnings;
     const CutString cut = cutCommands(command);
     const bool chain = cut.commands.size() > 1;
-    // A chain mostly repeats its keywords: their forms are looked up once.
-    std::string formsName;
-    std::vector<CommandForm> forms;
-    bool formsKnown = false;
     std::vector<std::string_view> items;  // views of the arguments, kept between commands
     for (const CutCommand& c : cut.commands) {
-        if (!formsKnown || c.name != formsName) {
-            forms = formsOf(c.name);
-            formsName = c.name;
-            formsKnown = true;
+        // A chain, and a run of lines, mostly repeat their keywords: the
+        // forms are looked up again only for another one.
+        if (!formsKnown_ || c.name != formsName_) {
+            forms_ = formsOf(c.name);
+            formsName_ = c.name;
+            formsKnown_ = true;
         }
+        const std::vector<CommandForm>& forms = forms_;
         if (forms.empty()) {
             warnings.push_back("unknown keyword '" + c.name + "'" + (chain ? " in the chain" : "") +
                                " (the driver reports 2 for it)");

@@ -66,10 +66,13 @@ void Session::explain(Outcome& outcome, const std::vector<StatusArgument>& statu
     for (const StatusArgument& status : statuses)
         for (const NamedValue& v : outcome.changed)
             if (v.name == status.name && v.value.type != DATATYPE_STRING) {
-                const std::string meaning = statusMeaning(status.keyword, numberOf(v.value));
-                if (meaning.empty() || std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
-                                                   [&](const NamedValue& m) { return m.name == v.name; }))
+                // The first command that names it gives the meaning; a chain
+                // names the same status again and again.
+                if (std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
+                                [&](const NamedValue& m) { return m.name == v.name; }))
                     continue;
+                const std::string meaning = statusMeaning(status.keyword, numberOf(v.value));
+                if (meaning.empty()) continue;
                 NamedValue m;
                 m.name = v.name;
                 m.value.stringValue = meaning;
