@@ -89,8 +89,12 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
         if (!readBlobFile(raw.blobFile, options.blob, error)) return false;
     } else {
         DeviceSettings settings;
-        for (const std::string& text : raw.sets)
-            if (!applySettings(text, settings, error)) return false;
+        for (const std::string& text : raw.sets) {
+            if (!applySettings(text, settings, error)) {
+                error = "--set: " + error;
+                return false;
+            }
+        }
         options.blob = countedBlob(settings);
     }
     for (const std::string& text : raw.writes) {
@@ -174,10 +178,13 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         message = app.version();
         return ParseOutcome::Done;
     } catch (const CLI::ParseError& e) {
-        message = e.what();
+        message = oneLine(e.what());
         return ParseOutcome::BadUsage;
     }
-    if (!convert(raw, result, message)) return ParseOutcome::BadUsage;
+    if (!convert(raw, result, message)) {
+        message = oneLine(message);
+        return ParseOutcome::BadUsage;
+    }
     options = std::move(result);
     return ParseOutcome::Run;
 }
