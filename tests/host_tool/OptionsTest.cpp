@@ -112,6 +112,8 @@ TEST(Options, UsageErrorsAreOneLineNamingTheOption) {
         {{"--blob", "/"}, "cannot read blob file '/': Is a directory"},
         {{"--blob", "no\nsuch\tfile"}, "'no\\nsuch\\tfile'"},
         {{"--var", "x:int=1\n2"}, "'1\\n2'"},
+        {{"--vars", "/"}, "cannot read '/': a directory"},
+        {{"--vars", "/dev/zero"}, "cannot read '/dev/zero': a device, not a file"},
         {{"--parity", "\x7F"}, "'\\x7F'"},
     };
     for (const Case& c : cases) {
