@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "tool/InputFile.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -107,9 +108,10 @@ std::vector<unsigned char> countedBlob(const DeviceSettings& settings) {
 
 bool readBlobFile(const std::string& path, std::vector<unsigned char>& blob, std::string& error) {
     // A configuration blob is six settings in a few dozen bytes. Reading
-    // stops a little past the largest file taken for one, so that a path
-    // such as /dev/zero ends in an error instead of filling the memory.
+    // stops a little past the largest file taken for one, so that a pipe
+    // that never ends gives an error instead of filling the memory.
     constexpr size_t LARGEST_BLOB_FILE = 64 * 1024;
+    if (!readableAsFile(path, error)) return false;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         error = "cannot read blob file '" + path + "': " + std::strerror(errno);

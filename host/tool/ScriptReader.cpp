@@ -4,8 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include <sys/stat.h>
-
+#include "tool/InputFile.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -30,14 +29,7 @@ std::vector<ScriptLine> readScriptLines(std::istream& in) {
 }
 
 bool readScriptFile(const std::string& path, std::vector<ScriptLine>& lines, std::string& error) {
-    // A directory reads as no lines at all, and a device such as /dev/zero
-    // as one line that never ends; neither is a script, so both are refused
-    // by name. A pipe is taken: a process writes it and ends it.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) {
-        error = "cannot read '" + path + "': " + (S_ISDIR(info.st_mode) ? "a directory" : "a device, not a file");
-        return false;
-    }
+    if (!readableAsFile(path, error)) return false;
     std::ifstream in(path);
     if (!in) {
         error = "cannot read '" + path + "': " + std::strerror(errno);
