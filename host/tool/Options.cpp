@@ -107,6 +107,11 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
 
 }  // namespace
 
+bool isLuaScriptPath(const std::string& path) {
+    const std::string suffix = ".lua";
+    return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& options, std::string& message) {
     CLI::App app{
         "Runs command strings through the serial driver plug-in, as the HMI does, on a serial port or "
@@ -117,7 +122,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     RawOptions raw;
     ToolOptions result;
 
-    app.add_option("script", result.scriptPath, "Command script: one command string a line, # comments; - reads stdin");
+    app.add_option("script", result.scriptPath,
+                   "Command script: one command string a line, # comments; - reads stdin; FILE.lua runs as Lua");
     app.add_option("-e,--execute", result.commands, "Run this command string (repeatable, runs before the script)")
         ->allow_extra_args(false);
 
@@ -163,6 +169,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_flag("--list-ports", result.listPorts, "List the machine's serial ports and exit")->group("Actions");
 
     app.add_flag("--json", result.json, "One JSON object per command instead of text lines")->group("Output");
+    app.add_flag("--tap", result.tap, "Print a Lua script's checks as TAP")->group("Output");
+    app.add_option("--junit", result.junitPath, "Write a Lua script's checks to FILE as JUnit XML")->group("Output");
     app.add_flag("--trace", result.trace, "Show every byte sent and received, timestamped")->group("Output");
     app.add_option("--color", raw.color, "Highlight failures: auto (when stdout is a terminal), always, never")
         ->capture_default_str()
@@ -183,6 +191,10 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     }
     if (!convert(raw, result, message)) {
         message = oneLine(message);
+        return ParseOutcome::BadUsage;
+    }
+    if ((result.tap || !result.junitPath.empty()) && !isLuaScriptPath(result.scriptPath)) {
+        message = "--tap and --junit report the checks of a Lua script: give a script FILE.lua";
         return ParseOutcome::BadUsage;
     }
     options = std::move(result);

@@ -25,6 +25,8 @@ struct ToolOptions {
     std::vector<ChannelWrite> writes;
     int polls = 0;
     bool json = false;
+    bool tap = false;        // a Lua script's checks as TAP
+    std::string junitPath;   // a Lua script's checks as JUnit XML
     bool trace = false;
     bool info = false;
     bool listPorts = false;
@@ -40,6 +42,9 @@ enum class ParseOutcome {
     Done,      // --help or --version was printed to `message`; exit 0
     BadUsage,  // `message` says what is wrong; exit 2
 };
+
+// Whether a script path names a Lua script rather than a command script.
+bool isLuaScriptPath(const std::string& path);
 
 // `args` without the program name.
 ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& options, std::string& message);

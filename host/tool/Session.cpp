@@ -10,9 +10,6 @@
 namespace comm_host {
 namespace {
 
-// Both channels asked for, as the HMI asks when both are in use.
-constexpr int CHANNEL_FLAGS[] = {1, 1};
-
 const char* const DIRECTIVE_HELP =
     "Type a command string, e.g. SENDANDRECV(0102,reply,st), or a directive:\n"
     "  :poll [N]                     poll the device N times (default 1)\n"
@@ -31,8 +28,10 @@ bool isNegative(const Value& value) {
 
 void Session::report(const Outcome& outcome) {
     if (outcome.failed()) anyFailed_ = true;
-    out_ << (style_.json ? formatJson(outcome) : formatText(outcome, style_.color)) << '\n';
-    out_.flush();
+    if (reporting_) {
+        out_ << (style_.json ? formatJson(outcome) : formatText(outcome, style_.color)) << '\n';
+        out_.flush();
+    }
     if (portGone_()) portFailed_ = true;
 }
 
@@ -79,12 +78,12 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
     return outcome;
 }
 
-Outcome Session::poll() {
+Outcome Session::poll(const std::vector<int>& flags) {
     Outcome outcome;
     outcome.kind = Outcome::Kind::Poll;
     outcome.pollNumber = ++pollCount_;
     host_.beginRecording();
-    outcome.result = device_.CollectDevData(CHANNEL_FLAGS, 2);
+    outcome.result = device_.CollectDevData(flags.data(), static_cast<int>(flags.size()));
     outcome.changed = host_.stored();
     outcome.deliveries = host_.deliveries();
     report(outcome);

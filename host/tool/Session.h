@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "IDeviceCtrl.h"
 #include "tool/ChannelWrite.h"
@@ -29,13 +30,18 @@ public:
 
     Outcome runCommand(const std::string& command);
     Outcome writeChannel(const ChannelWrite& write);
-    Outcome poll();
+    // `flags` as the HMI hands them to CollectDevData, one per channel.
+    Outcome poll(const std::vector<int>& flags = {1, 1});
 
     // A command string, or a directive of the prompt and of scripts:
     // :poll [N], :write CH=VALUE[:type], :var NAME:type[=VALUE], :vars,
     // :help, :quit.
     // False when the session should end (:quit, or the port is gone).
     bool runLine(const std::string& line);
+
+    // Whether each outcome is printed (on by default); failures still count.
+    void setReporting(bool on) { reporting_ = on; }
+    bool reporting() const { return reporting_; }
 
     bool anyFailed() const { return anyFailed_; }
     bool portFailed() const { return portFailed_; }
@@ -52,6 +58,7 @@ private:
     ReportStyle style_;
     std::function<bool()> portGone_;
     int pollCount_ = 0;
+    bool reporting_ = true;
     bool anyFailed_ = false;
     bool portFailed_ = false;
 };

@@ -19,6 +19,8 @@ bool usableName(const std::string& name) {
 
 }  // namespace
 
+bool isUsableVariableName(const std::string& name) { return usableName(name); }
+
 bool parseTypeName(const std::string& text, DATATYPE& type) {
     if (equalsIgnoreCase(text, "int"))
         type = DATATYPE_INT;

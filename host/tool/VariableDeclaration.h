@@ -21,6 +21,10 @@ struct NamedValue {
     Value value;
 };
 
+// Whether a command can name a variable so: not empty, none of , ( ) = : and
+// no blank.
+bool isUsableVariableName(const std::string& name);
+
 // False with a one-line reason for a bad name, type or value.
 bool parseVariableDeclaration(const std::string& text, NamedValue& declaration, std::string& error);
 

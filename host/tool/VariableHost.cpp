@@ -54,7 +54,10 @@ void VariableHost::beginRecording() {
 
 std::vector<NamedValue> VariableHost::stored() const {
     std::vector<NamedValue> result;
-    for (const std::string& name : storedNames_) result.push_back({name, variables_.at(name)});
+    for (const std::string& name : storedNames_) {
+        const auto it = variables_.find(name);
+        if (it != variables_.end()) result.push_back({name, it->second});  // unless forgotten since
+    }
     return result;
 }
 

@@ -26,6 +26,8 @@ public:
     VariableHost& operator=(const VariableHost&) = delete;
 
     void declare(const NamedValue& variable);
+    // Removes a variable; nothing happens when there is none of that name.
+    void forget(const std::string& name) { variables_.erase(name); }
     bool has(const std::string& name) const { return variables_.count(name) != 0; }
     const Value* find(const std::string& name) const;
     // Every variable, by name.

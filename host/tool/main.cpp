@@ -6,10 +6,12 @@
 #include <iostream>
 #include <memory>
 
+#include "lua/ScriptRun.h"
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
 #include "tool/DriverInfo.h"
 #include "tool/DriverLibrary.h"
+#include "tool/LinePrefixStream.h"
 #include "tool/Options.h"
 #include "tool/PortList.h"
 #include "tool/Prompt.h"
@@ -73,10 +75,23 @@ bool openLine(const ToolOptions& options, Line& line, std::string& error) {
 // Where commands come from besides -e, --write and --poll.
 struct Inputs {
     std::vector<ScriptLine> script;  // a script file, read before the device is made
+    bool luaScript = false;          // the script file is Lua, run in the command script's place
     bool scriptFromStdin = false;    // script "-": standard input in the script's place
     bool stdinAfterwards = false;    // standard input after the writes and polls
     bool prompt = false;             // the interactive prompt, last
 };
+
+comm_lua::ScriptSettings luaSettings(const ToolOptions& options, const SerialPort* port) {
+    comm_lua::ScriptSettings settings;
+    settings.path = options.scriptPath;
+    settings.style = options.tap    ? comm_lua::CheckStyle::Tap
+                     : options.json ? comm_lua::CheckStyle::Json
+                                    : comm_lua::CheckStyle::Text;
+    settings.junitPath = options.junitPath;
+    for (const NamedValue& variable : options.variables) settings.fixedVariables.insert(variable.name);
+    settings.portFailure = [port] { return port != nullptr ? port->failure() : std::string(); };
+    return settings;
+}
 
 // The device's life as the HMI leads it: create, attach the port, hand over
 // the configuration, work, clean up, destroy.
@@ -96,7 +111,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     if (!driver) return fail(error);
 
     // Declared before the line: the port calls it until the port is gone.
-    TraceDump trace(options.json ? std::cerr : std::cout);
+    TraceDump trace(options.json || options.tap ? std::cerr : std::cout);
     Line line;
     if (!openLine(options, line, error)) return fail(error);
     if (!line.port)
@@ -126,13 +141,21 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     device->InitDevice(options.blob.data(), static_cast<int>(options.blob.size()));
 
     SerialPort* port = line.port.get();
-    Session session(*device, host, std::cout, ReportStyle{options.json, useColor(options)},
-                    [port] { return port != nullptr && port->failed(); });
+    // TAP readers take only their own lines from standard output.
+    LinePrefixStream tapComments(std::cout, "# ");
+    Session session(*device, host, options.tap ? static_cast<std::ostream&>(tapComments) : std::cout,
+                    ReportStyle{options.json, useColor(options)}, [port] { return port != nullptr && port->failed(); });
     bool going = true;
     for (const std::string& command : options.commands)
         if (going) going = session.runLine(command);
     for (const ScriptLine& scriptLine : inputs.script)
         if (going) going = session.runLine(scriptLine.text);
+    // A Lua script decides the exit status by its checks alone.
+    int luaStatus = -1;
+    if (going && inputs.luaScript) {
+        luaStatus = comm_lua::runScript(luaSettings(options, port), session, host, *device, std::cout, std::cerr);
+        going = luaStatus != comm_lua::SCRIPT_ERROR && !session.portFailed();
+    }
     if (going && inputs.scriptFromStdin) going = runStream(session, std::cin);
     for (const ChannelWrite& write : options.writes) {
         if (!going) break;
@@ -155,7 +178,8 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     device->CleanupDevice();
     driver->destroyDevice(device);
-    if (session.portFailed()) return fail("port: " + port->failure());
+    if (session.portFailed() && luaStatus != comm_lua::SCRIPT_ERROR) return fail("port: " + port->failure());
+    if (luaStatus >= 0) return luaStatus;
     return session.anyFailed() ? EXIT_COMMAND_FAILED : EXIT_ALL_OK;
 }
 
@@ -184,9 +208,10 @@ int run(int argc, char** argv) {
     const bool goOn = options.interactive || !options.hasWork();
     inputs.prompt = goOn && isatty(STDIN_FILENO) != 0;
     inputs.scriptFromStdin = options.scriptPath == "-";
+    inputs.luaScript = isLuaScriptPath(options.scriptPath);
     inputs.stdinAfterwards = goOn && !inputs.prompt && !inputs.scriptFromStdin;
     std::string error;
-    if (!options.scriptPath.empty() && !inputs.scriptFromStdin &&
+    if (!options.scriptPath.empty() && !inputs.scriptFromStdin && !inputs.luaScript &&
         !readScriptFile(options.scriptPath, inputs.script, error))
         return fail(error);
     return runDevice(options, inputs);

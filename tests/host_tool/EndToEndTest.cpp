@@ -105,12 +105,12 @@ TEST(EndToEnd, StreamThatNeverPausesStillGivesAReceiveByLength) {
 
 TEST(EndToEnd, ModbusExampleReadsRegistersWithAGoodCrc) {
     const ToolRun r = run({"--simulate", "modbus", EXAMPLES + "/modbus-read.cmds", "--trace"});
-    EXPECT_LINE(r, "CRC-16/MODBUS(010300000003,crc) -> 0   crc=\"CB05\"");
-    EXPECT_LINE(r, "FORMATUTF8(crcbytes,crcwire) -> 0   crcwire=\"05CB\"");
-    EXPECT_LINE(r, "SendData(0,crcwire,st) SendData(0,010300000003,st) -> 0   st=0");
-    EXPECT_LINE(r, "RecvDataByLength(0,1000,11,reply,st) -> 0   reply=\"010306006400C8012CD10E\"  st=0");
-    EXPECT_LINE(r, "CRC-16/MODBUS(reply,check) -> 0   check=\"00\"");
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(TX  01 03 00 00 00 03 )"))) << r.out;
+    EXPECT_LINE(r, "CHECKCRC1(010300000003,0,5,crc,st) -> 0   crc=\"CB05\"  st=0");
+    EXPECT_LINE(r,
+                "SENDANDRECV(01030000000305CB,reply,st) SETPARAM(0=1,1=1,4=11) -> 0   "
+                "reply=\"010306006400C8012CD10E\"  st=0");
+    EXPECT_LINE(r, "CHECKCRC1(reply,0,5,check,st) -> 0   check=\"0000\"  st=0");
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(TX  01 03 00 00 00 03 05 CB )"))) << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(RX  01 03 06 00 64 00 C8 01 2C D1 0E )"))) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }

@@ -1,0 +1,35 @@
+// A device script in Lua, run from its file to its end on one device, with
+// its checks reported and its exit status decided.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "IDeviceCtrl.h"
+#include "lua/CheckLog.h"
+#include "tool/Session.h"
+#include "tool/VariableHost.h"
+
+namespace comm_lua {
+
+// The exit status of a script run.
+constexpr int SCRIPT_PASSED = 0;        // it ran to its end and every check passed
+constexpr int SCRIPT_CHECK_FAILED = 1;  // a check failed (the script went on)
+constexpr int SCRIPT_ERROR = 2;         // it could not be loaded or broke off with an error
+
+struct ScriptSettings {
+    std::string path;
+    CheckStyle style = CheckStyle::Text;
+    std::string junitPath;                 // empty: no JUnit file
+    std::set<std::string> fixedVariables;  // declared on the command line
+    std::function<std::string()> portFailure = [] { return std::string(); };
+};
+
+// Checks go to `out`; a script error goes to `errors` as one line,
+// "comm-host: FILE:LINE: message".
+int runScript(const ScriptSettings& settings, comm_host::Session& session, comm_host::VariableHost& host,
+              IDeviceCtrl& device, std::ostream& out, std::ostream& errors);
+
+}  // namespace comm_lua
