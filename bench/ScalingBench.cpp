@@ -5,7 +5,7 @@
 
 #include "checks/CrcCalculator.h"
 #include "checks/CrcCatalogue.h"
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 #include "serial/ReceiveBounds.h"
 #include "support/BenchDevice.h"
 #include "support/Expect.h"
@@ -97,7 +97,7 @@ void Scale_Crc32Command(benchmark::State& state) {
 void catalogueEngine(benchmark::State& state, int row) {
     const std::string bytes = bench_support::sampleBytes(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(stdCrcEngine(row).Calc(bytes.data(), 0, static_cast<int>(bytes.size())));
+        benchmark::DoNotOptimize(comm::stdCrcEngine(row).Calc(bytes.data(), 0, static_cast<int>(bytes.size())));
     }
     reportPerUnit(state, static_cast<double>(bytes.size()), "per_byte");
 }

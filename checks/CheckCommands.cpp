@@ -1,8 +1,8 @@
 #include "checks/CheckCommands.h"
 
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/VarAccess.h"
 
 namespace {
 constexpr int RESULT_DONE = 0;
@@ -24,27 +24,19 @@ int runCheckCommand(QOLT_DATA& data, CString& args, CodeFunction code) {
     if (items.size() != 3) return RESULT_ARGUMENT_COUNT;
     CString text;
     CDevServer::SvrGetParaValue(data, items[0], text);
-    CString hex = withoutSpaces(text);
+    CString hex = comm::withoutSpaces(text);
     CByteArray bytes;
     if (CDevServer::SvrHStr2HByte(hex, bytes) == 0) {
-        storeNumber(data, items[2], RESULT_BAD_HEX);
+        comm::storeNumber(data, items[2], RESULT_BAD_HEX);
         return RESULT_BAD_HEX;
     }
     CString result;
     code(bytes, result);
-    storeText(data, items[1], result);
-    storeNumber(data, items[2], RESULT_DONE);
+    comm::storeText(data, items[1], result);
+    comm::storeNumber(data, items[2], RESULT_DONE);
     return RESULT_DONE;
 }
 }  // namespace
-
-CString withoutSpaces(CString text) {
-    // Without a space the cut gives the text back whole: nothing to build.
-    if (text.Find(' ') < 0) return text;
-    CString joined;
-    for (const CString& piece : CDevServer::SplitCString(text, " ")) joined += piece;
-    return joined;
-}
 
 namespace CDevBas {
 int mf_CheckSum(QOLT_DATA& data, CString& args) { return runCheckCommand(data, args, checkSumCode); }

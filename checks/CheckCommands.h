@@ -14,7 +14,3 @@ int mf_CheckXor(QOLT_DATA& data, CString& args);
 // out = the XOR of all bytes as two upper-case digits; no bytes give "00".
 void mfBaseXorCheck(CByteArray& bytes, CString& out);
 }  // namespace CDevBas
-
-// The text cut at every space by the argument-splitting rule and joined again,
-// so "01 02 03" becomes "010203" (blanks around the later pieces go as well).
-CString withoutSpaces(CString text);

@@ -4,9 +4,7 @@
 
 #include <climits>
 #include <cstddef>
-#include <memory>
 
-#include "checks/Charset.h"
 
 // What ConvertCode returns for a conversion that could not be opened or
 // that reported failure.
@@ -27,12 +25,12 @@ enum class CodeConversion {
     CannotOpen,  // nothing was done
 };
 
-// The same conversion for callers that must tell a pair of encodings that
-// cannot be opened from input the conversion skipped. `out` is not cleared.
-CodeConversion convertCode(const char* from, const char* to, const char* in, size_t inLength, char* out,
-                           size_t& outLeft);
+// Whether the room in `out` is zeroed once the conversion is open.
+enum class OutputRoom { Kept, Cleared };
 
-// Opens conversions for both functions above: charset::open by default.
-// Tests replace it to reach the paths of a conversion that cannot be opened.
-using CHARSET_OPENER = std::unique_ptr<charset::Conversion> (*)(const char* from, const char* to);
-void setCharsetOpenerForTesting(CHARSET_OPENER opener) noexcept;
+// The conversion itself, for callers that must tell a pair of encodings that
+// cannot be opened from input the conversion skipped; ConvertCode is this
+// with the room cleared and the outcome made a code. On a pair that cannot
+// be opened `out` is untouched either way.
+CodeConversion convertCode(const char* from, const char* to, const char* in, size_t inLength, char* out,
+                           size_t& outLeft, OutputRoom room = OutputRoom::Kept);

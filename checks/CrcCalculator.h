@@ -35,6 +35,9 @@ public:
     // Widths other than 8, 16, 24 and 32 keep to one byte a step.
     void attachSlices(CrcSlices& slices) noexcept;
 
+private:
+    friend struct CrcCalculatorTesting;  // checks/CrcCalculatorTesting.h
+
     AlgoParams params;
     uint8_t widthBits;
     uint64_t mask;

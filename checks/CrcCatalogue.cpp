@@ -120,8 +120,10 @@ constexpr std::array<RowEngine, STD_CRC_COUNT> rowEngines(std::index_sequence<Ro
 }
 }  // namespace
 
+namespace comm {
 const CrcCalculator& stdCrcEngine(int index) {
     static constexpr std::array<RowEngine, STD_CRC_COUNT> engines =
         rowEngines(std::make_index_sequence<STD_CRC_COUNT>{});
     return engines[static_cast<std::size_t>(index)]();
 }
+}  // namespace comm

@@ -15,4 +15,6 @@ extern const AlgoParams stdCrcPar[STD_CRC_COUNT];
 // row's tables, those for eight bytes a step included, are built once, at the
 // row's first use, instead of per command; the result is the same as that of
 // an engine built afresh from stdCrcPar[index].
+namespace comm {
 const CrcCalculator& stdCrcEngine(int index);
+}  // namespace comm

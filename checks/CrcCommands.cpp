@@ -6,10 +6,10 @@
 #include "checks/CheckCommands.h"
 #include "checks/CrcCalculator.h"
 #include "checks/CrcCatalogue.h"
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/Numeric.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/Numeric.h"
+#include "service/VarAccess.h"
 
 namespace {
 constexpr int RESULT_DONE = 0;
@@ -71,15 +71,15 @@ CString checkText(CByteArray& bytes, int checkType) {
 // The data of "CHECKCRC1" with format 0: hexadecimal digits of either case,
 // an even number of them (none is allowed). False for anything else.
 bool strictHexData(CString text, CByteArray& bytes) {
-    if (text.GetLength() % 2 != 0 || !isHexText(text)) return false;
+    if (text.GetLength() % 2 != 0 || !comm::isHexText(text)) return false;
     bytes.SetSize(0);
     if (!text.IsEmpty()) CDevServer::SvrHStr2HByte(text, bytes);
     return true;
 }
 
 int checkCrc1Failure(QOLT_DATA& data, const std::vector<CString>& items, int status, int code) {
-    storeText(data, items[3], CString());
-    storeNumber(data, items[4], status);
+    comm::storeText(data, items[3], CString());
+    comm::storeNumber(data, items[4], status);
     return code;
 }
 }  // namespace
@@ -99,7 +99,7 @@ int mfCrcCheck(QOLT_DATA& data, CString& args, int index) {
     params.refIn = false;
     params.refOut = false;
     const CrcCalculator engine(params);
-    storeText(data, items[4], printCrc(crcOf(engine, bytes)));
+    comm::storeText(data, items[4], printCrc(crcOf(engine, bytes)));
     return RESULT_DONE;
 }
 
@@ -108,7 +108,7 @@ int mfCrcCheckForStd(QOLT_DATA& data, CString& args, int index) {
     if (items.size() != 2) return RESULT_ARGUMENT_COUNT;
     if (index < 0 || index >= STD_CRC_COUNT) return RESULT_BAD_INDEX;
     const CByteArray bytes = hexData(data, items[0]);
-    storeText(data, items[1], printCrc(crcOf(stdCrcEngine(index), bytes)));
+    comm::storeText(data, items[1], printCrc(crcOf(comm::stdCrcEngine(index), bytes)));
     return RESULT_DONE;
 }
 
@@ -120,7 +120,7 @@ int mf_CheckCrc(QOLT_DATA& data, CString& args) {
     CDevServer::SvrGetParaValue(data, items[1], type);
     CByteArray bytes;
     CDevServer::SvrStr2Byte(text, bytes);
-    storeText(data, items[2], checkText(bytes, CDevServer::Double2Int(type)));
+    comm::storeText(data, items[2], checkText(bytes, CDevServer::Double2Int(type)));
     return RESULT_DONE;
 }
 
@@ -141,8 +141,8 @@ int mfCheckCRC1(QOLT_DATA& data, CString& args) {
     } else if (!strictHexData(text, bytes)) {
         return checkCrc1Failure(data, items, CHECKCRC1_STATUS_BAD_INPUT, CHECKCRC1_BAD_INPUT);
     }
-    storeText(data, items[3], checkText(bytes, checkType));
-    storeNumber(data, items[4], RESULT_DONE);
+    comm::storeText(data, items[3], checkText(bytes, checkType));
+    comm::storeNumber(data, items[4], RESULT_DONE);
     return CHECKCRC1_DONE;
 }
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "checks/ConvertCode.h"
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/Numeric.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/Numeric.h"
+#include "service/VarAccess.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Arguments {
 
 // Reports `code` in the status variable when the command was given one.
 int finish(QOLT_DATA& data, const Arguments& args, int code) {
-    if (args.hasStatus()) storeNumber(data, args.items[3], code);
+    if (args.hasStatus()) comm::storeNumber(data, args.items[3], code);
     return code;
 }
 
@@ -54,7 +54,7 @@ int storeBytes(QOLT_DATA& data, const Arguments& args, CByteArray& bytes, bool s
     if (swap) CDevServer::SvrChangeStrIncode(bytes, 0);
     CString hex;
     CDevServer::SvrHByte2HStr(bytes, hex);
-    storeText(data, args.items[1], hex);
+    comm::storeText(data, args.items[1], hex);
     return finish(data, args, ENCODING_DONE);
 }
 
@@ -124,9 +124,9 @@ int bytesToUtf8(QOLT_DATA& data, CString& argText, FromBytes source) {
     if (args.hasStatus()) {
         CString textHex;
         CDevServer::SvrStr2Hbyte(text, textHex);
-        storeText(data, args.items[1], textHex);
+        comm::storeText(data, args.items[1], textHex);
     } else {
-        storeText(data, args.items[1], text);
+        comm::storeText(data, args.items[1], text);
     }
     return finish(data, args, ENCODING_DONE);
 }
@@ -150,7 +150,7 @@ int mf_FormatUtf8(QOLT_DATA& data, CString& argText) {
         if (CDevServer::SvrGetParaValue(data, args.items[0], text) == 0) return ENCODING_ARGUMENT_COUNT;
         CString hex;
         CDevServer::SvrStr2Hbyte(text, hex);
-        storeText(data, args.items[1], hex);
+        comm::storeText(data, args.items[1], hex);
         return ENCODING_DONE;
     }
     if (!args.hasStatus()) return ENCODING_ARGUMENT_COUNT;
@@ -176,7 +176,7 @@ int HexstrToStr(QOLT_DATA& data, CString& argText) {
     if (swap) CDevServer::SvrChangeStrIncode(bytes, 0);
     CString text;
     CDevServer::SvrByte2Str(bytes, text);
-    storeText(data, args.items[1], text);
+    comm::storeText(data, args.items[1], text);
     return finish(data, args, ENCODING_DONE);
 }
 

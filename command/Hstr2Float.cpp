@@ -1,8 +1,8 @@
 // "HSTR2FLOAT(source, destination)": a text read as a decimal number.
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/Numeric.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/Numeric.h"
+#include "service/VarAccess.h"
 
 namespace {
 constexpr int HSTR2FLOAT_STORED = 0;

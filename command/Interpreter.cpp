@@ -1,13 +1,13 @@
 #include "command/Interpreter.h"
+#include "command/InterpreterTesting.h"
 
 #include <cstring>
 #include <vector>
 
 #include "command/Keywords.h"
+#include "compat/Blank.h"
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 struct Segment {
     int nameBegin, nameEnd;  // before the "("
     int argsBegin, argsEnd;  // between the "(" and the ")"
@@ -47,10 +47,10 @@ public:
         if (e != cachedEnd_) {
             cachedEnd_ = e;
             int t = e;
-            while (t > 0 && isBlank(text_[t - 1])) --t;
+            while (t > 0 && comm::isBlank(text_[t - 1])) --t;
             trimmedEnd_ = t;
         }
-        while (b < e && isBlank(text_[b])) ++b;
+        while (b < e && comm::isBlank(text_[b])) ++b;
         e = trimmedEnd_ > b ? trimmedEnd_ : b;
     }
 

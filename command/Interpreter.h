@@ -10,11 +10,6 @@
 constexpr int RESULT_NO_PARENTHESES = -4;
 constexpr int RESULT_UNKNOWN_KEYWORD = -2;
 
-// Looks up one command's NAME and runs it; the keyword table by default.
-// Tests replace it to watch the order in which a chain runs.
-using KEYWORD_RUNNER = int (*)(QOLT_DATA& data, const CString& name, CString& args);
-void setKeywordRunnerForTesting(KEYWORD_RUNNER runner) noexcept;
-
 namespace CDevBas {
 int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& strings);
 }  // namespace CDevBas

@@ -1,8 +1,8 @@
 // "QOLT_WRITE(channel=value)": the form a host's channel write takes.
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/Numeric.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/Numeric.h"
 #include "serial/PortPrimitives.h"
 #include "serial/SendableHex.h"
 
@@ -28,10 +28,10 @@ int mf_QoltWrite(QOLT_DATA& data, CString& args) {
     cstringToNumeric(channelText, "%lf", &number);  // a literal only, never a variable
     const int channel = CDevServer::Double2Int(number);
 
-    const int protocol = readSetting(data, SETTING_PROTOCOL) == 0 ? 0 : 1;
-    if ((channel == STRING_CHANNEL) != (protocol == 0)) return QOLT_WRITE_WRONG_CHANNEL;
+    const int protocol = comm::readSetting(data, SETTING_PROTOCOL) == STRING_PROTOCOL ? STRING_PROTOCOL : HEX_PROTOCOL;
+    if ((channel == STRING_CHANNEL) != (protocol == STRING_PROTOCOL)) return QOLT_WRITE_WRONG_CHANNEL;
     if (value.IsEmpty()) return QOLT_WRITE_EMPTY_VALUE;
-    if (protocol == 1 && !isSendableHex(value)) return QOLT_WRITE_BAD_HEX;
+    if (protocol == HEX_PROTOCOL && !comm::isSendableHex(value)) return QOLT_WRITE_BAD_HEX;
     return CDevServer::SvrWriteComm(data, protocol, value) == 0 ? QOLT_WRITE_NOT_SENT : QOLT_WRITE_SENT;
 }
 

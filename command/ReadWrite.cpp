@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/VarAccess.h"
 #include "serial/ClearAndSend.h"
 #include "serial/RecvModel.h"
 
@@ -23,8 +23,8 @@ int mf_Read(QOLT_DATA& data, CString& args) {
     if (!oneOrTwoItems(items)) return DATA_COMMAND_ARGUMENT_COUNT;
     CString text;
     const int code = mfRecvModel(data, text);
-    storeText(data, items[0], text);
-    if (items.size() == 2) storeNumber(data, items[1], code);
+    comm::storeText(data, items[0], text);
+    if (items.size() == 2) comm::storeNumber(data, items[1], code);
     return DATA_COMMAND_DONE;  // whatever the receive gave: the status tells
 }
 
@@ -34,9 +34,9 @@ int mfDevIOWriteOrder(QOLT_DATA& data, CString& args) {
     if (!oneOrTwoItems(items)) return DATA_COMMAND_ARGUMENT_COUNT;
     CString text;
     CDevServer::SvrGetParaValue(data, std::move(items[0]), text);  // a numeric variable gives the empty text
-    const int code = clearAndSend(data, readSetting(data, SETTING_PROTOCOL), std::move(text));
+    const int code = comm::clearAndSend(data, comm::readSetting(data, SETTING_PROTOCOL), std::move(text));
     // Success leaves the status variable alone.
-    if (code != SEND_DONE && items.size() == 2) storeNumber(data, items[1], code);
+    if (code != SEND_DONE && items.size() == 2) comm::storeNumber(data, items[1], code);
     return code;
 }
 

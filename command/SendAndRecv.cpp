@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/VarAccess.h"
 #include "serial/RecvModel.h"
 
 namespace {
@@ -25,13 +25,13 @@ int mf_SendAndRecv(QOLT_DATA& data, CString& args) {
     // is not used again here, so WRITE may take the item itself.
     const int written = mfDevIOWriteOrder(data, items[0]);
     if (written < 0) {
-        storeNumber(data, statusVar, written);
+        comm::storeNumber(data, statusVar, written);
         return SENDANDRECV_FAILED;
     }
     CString reply;
     const int code = mfRecvModel(data, reply);
     if (reply.IsEmpty()) {
-        storeNumber(data, statusVar, code);
+        comm::storeNumber(data, statusVar, code);
         return SENDANDRECV_FAILED;
     }
     // The last use of both names: they are handed on, not copied.

@@ -2,18 +2,15 @@
 #include <vector>
 
 #include "command/DataCommands.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/VarAccess.h"
 
 namespace {
 constexpr int SETPARAM_APPLIED = 0;
 // An item without "=", a bad index or value, or no configuration record yet
 // (before InitDevice there is nothing to change).
 constexpr int SETPARAM_REJECTED = -2;
-
-constexpr int PROTOCOL_TYPES = 2;  // 0 string, 1 hexadecimal
-constexpr int END_MODES = 5;       // 0 to 4
 
 // The value a setting stores, or false when the setting refuses it.
 bool acceptedValue(int index, int value, int& stored) {

@@ -5,14 +5,13 @@
 #include <new>
 #include <utility>
 
+#include "compat/Blank.h"
 #include "compat/CLocale.h"
 
 namespace {
 // Storage for the shared empty text: a header with length and capacity 0,
 // then the terminator. Nothing ever writes to it except a zero terminator.
 alignas(CString::Header) char g_nilBlock[sizeof(CString::Header) + 1] = {};
-
-bool isBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int clampInt(long long v, int lo, int hi) noexcept { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }
 }  // namespace
@@ -152,7 +151,7 @@ CString CString::Right(int count) const {
 void CString::TrimLeft() noexcept {
     const int length = GetLength();
     int skip = 0;
-    while (skip < length && isBlank(m_pchData[skip])) ++skip;
+    while (skip < length && comm::isBlank(m_pchData[skip])) ++skip;
     if (skip == 0) return;
     std::memmove(m_pchData, m_pchData + skip, static_cast<size_t>(length - skip + 1));
     header()->length = length - skip;
@@ -160,8 +159,8 @@ void CString::TrimLeft() noexcept {
 
 void CString::TrimRight() noexcept {
     int length = GetLength();
-    if (length == 0 || !isBlank(m_pchData[length - 1])) return;
-    while (length > 0 && isBlank(m_pchData[length - 1])) --length;
+    if (length == 0 || !comm::isBlank(m_pchData[length - 1])) return;
+    while (length > 0 && comm::isBlank(m_pchData[length - 1])) --length;
     header()->length = length;
     m_pchData[length] = '\0';
 }

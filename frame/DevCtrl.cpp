@@ -3,20 +3,18 @@
 #include <climits>
 #include <new>
 
+#include "HostCodes.h"
 #include "ICommunication.h"
 #include "IDevHost.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
-#include "frame/DeviceConfig.h"
-#include "frame/Numeric.h"
+#include "service/ConfigBlob.h"
+#include "service/DeviceConfig.h"
+#include "service/Numeric.h"
 #include "frame/OwnerArchive.h"
 #include "serial/RecvModel.h"
 
 namespace {
-// What an operation returns when it could not finish for lack of memory:
-// no exception ever leaves the plug-in.
-constexpr int BOUNDARY_FAILURE = static_cast<int>(0x80000000u);
-
 // Result of a command string without parentheses, as a positive magnitude.
 constexpr int EMPTY_COMMAND_RESULT = 4;
 
@@ -30,7 +28,7 @@ int guarded(Op op) noexcept {
     try {
         return op();
     } catch (...) {
-        return BOUNDARY_FAILURE;
+        return HOST_CODE_FAILURE;
     }
 }
 }  // namespace
@@ -77,36 +75,13 @@ int CDevCtrl::InitDevice(const unsigned char* data, int length) {
     try {
         if (m_data.pConfig != nullptr) return 0;  // a later InitDevice keeps the settings in force
         m_data.pConfig = new DeviceConfig;
-        CArray<int, int>& settings = m_data.pConfig->settings;
-        settings.SetSize(SETTING_COUNT);
-        for (int i = 0; i < SETTING_COUNT; ++i) settings[i] = DEFAULT_SETTINGS[i];
-
-        COwnerArchive* archive = m_data.pArchive;
-        if (archive == nullptr || archive->buffer().GetSize() == 0) return 0;
-
-        const int position = archive->position();
-        archive->setPosition(0);
-        unsigned short first = 0;
-        archive->_mfRead(first);
-        archive->setPosition(position);
-
-        if (first < COwnerArchive::VERSION_MARKER) {
-            for (int i = 0; i < SETTING_COUNT; ++i) archive->_mfRead(settings[i]);
-        } else if (first == COwnerArchive::VERSION_MARKER) {
-            int count = 0;
-            archive->_mfRead(count);
-            if (count <= 0) return 0;
-            // A count larger than the blob can hold would only read zeros or
-            // nothing: store no more values than the buffer can fill.
-            const int fillable = (archive->buffer().GetSize() - archive->position()) / 4;
-            if (count > fillable) count = fillable;
-            if (count > SETTING_COUNT) settings.SetSize(count);
-            for (int i = 0; i < count; ++i) archive->_mfRead(settings[i]);
-        }
+        // The archive's buffer, as it holds the blob, is what is decoded.
+        CByteArray* stored = m_data.pArchive != nullptr ? &m_data.pArchive->buffer() : nullptr;
+        comm::decodeSettings(stored != nullptr ? stored->GetData() : nullptr, stored != nullptr ? stored->GetSize() : 0,
+                             m_data.pConfig->settings);
     } catch (...) {
-        // Out of memory while building the record: the defaults must still
-        // stand before the device is polled.
-        if (m_data.pConfig == nullptr) return 0;
+        // Out of memory while building the record: whatever record there is
+        // stays, and a missing one reads as the defaults.
     }
     return 0;
 }
@@ -149,66 +124,74 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
         _InitValueArray(count);
         if (m_pHost == nullptr) return -3;
 
-        // The receive step always writes channels 1 and 2, so their slots
-        // exist even for a host that declared fewer channels.
-        if (m_arrValue.GetSize() < RECEIVE_CHANNELS + 1) m_arrValue.SetSize(RECEIVE_CHANNELS + 1);
-        if (m_arrString.GetSize() < RECEIVE_CHANNELS + 1) m_arrString.SetSize(RECEIVE_CHANNELS + 1);
-        if (m_arrChannelState.GetSize() < RECEIVE_CHANNELS + 1) m_arrChannelState.SetSize(RECEIVE_CHANNELS + 1);
-        int* states = m_arrChannelState.GetData();
-        states[0] = 1;
-        for (int k = 1; k <= count; ++k) states[k] = channelRefs[k - 1];
-
-        const int protocol = readSetting(m_data, SETTING_PROTOCOL);
-        if (states[1] == CHANNEL_WANTED || states[2] == CHANNEL_WANTED) {
-            CString text;
-            CDevBas::mfRecvModel(m_data, text);
-            if (text.IsEmpty()) {
-                states[1] = states[2] = CHANNEL_NOTHING_NEW;
-            } else {
-                states[1] = states[2] = CHANNEL_NEW_VALUE;
-                if (protocol == 0) {
-                    m_arrString.GetData()[1] = text;
-                    states[2] = CHANNEL_NOTHING_NEW;
-                } else {
-                    m_arrString.GetData()[2] = text;
-                    states[1] = CHANNEL_NOTHING_NEW;
-                }
-            }
-        } else {
-            states[1] = states[2] = CHANNEL_NOTHING_NEW;
-        }
-        m_arrValue[0] = 0.0;
-
-        // Only channels the host declared are delivered.
-        const int last = count < slotCount() - 1 ? count : slotCount() - 1;
-        for (int k = 1; k <= last; ++k) {
-            if (states[k] != CHANNEL_NEW_VALUE) continue;
-            int type = 0;
-            if (m_pHost->GetChannelType(k - 1, &type) != 0) continue;
-            switch (type) {
-                case DATATYPE_INT:
-                    m_pHost->SetChannelInt(k - 1, CDevServer::Double2Int(m_arrValue[k]));
-                    break;
-                case DATATYPE_DOUBLE:
-                    m_pHost->SetChannelDouble(k - 1, m_arrValue[k]);
-                    break;
-                case DATATYPE_STRING: {
-                    const CString& text = m_arrString.GetData()[k];
-                    std::string value(text.GetString(), static_cast<size_t>(text.GetLength()));
-                    m_pHost->SetChannelString(k - 1, &value);
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
+        receiveIntoChannels(channelRefs, count);
+        deliverToHost(count);
         return static_cast<int>(m_arrValue[0]);
     });
 }
 
+void CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
+    // The receive step always writes channels 1 and 2, so their slots
+    // exist even for a host that declared fewer channels.
+    if (m_arrValue.GetSize() < RECEIVE_CHANNELS + 1) m_arrValue.SetSize(RECEIVE_CHANNELS + 1);
+    if (m_arrString.GetSize() < RECEIVE_CHANNELS + 1) m_arrString.SetSize(RECEIVE_CHANNELS + 1);
+    if (m_arrChannelState.GetSize() < RECEIVE_CHANNELS + 1) m_arrChannelState.SetSize(RECEIVE_CHANNELS + 1);
+    int* states = m_arrChannelState.GetData();
+    states[0] = 1;
+    for (int k = 1; k <= count; ++k) states[k] = channelRefs[k - 1];
+
+    const int protocol = comm::readSetting(m_data, SETTING_PROTOCOL);
+    if (states[1] == CHANNEL_WANTED || states[2] == CHANNEL_WANTED) {
+        CString text;
+        CDevBas::mfRecvModel(m_data, text);
+        if (text.IsEmpty()) {
+            states[1] = states[2] = CHANNEL_NOTHING_NEW;
+        } else {
+            states[1] = states[2] = CHANNEL_NEW_VALUE;
+            if (protocol == STRING_PROTOCOL) {
+                m_arrString.GetData()[1] = text;
+                states[2] = CHANNEL_NOTHING_NEW;
+            } else {
+                m_arrString.GetData()[2] = text;
+                states[1] = CHANNEL_NOTHING_NEW;
+            }
+        }
+    } else {
+        states[1] = states[2] = CHANNEL_NOTHING_NEW;
+    }
+    m_arrValue[0] = 0.0;
+}
+
+void CDevCtrl::deliverToHost(int count) {
+    // Only channels the host declared are delivered.
+    const int* states = m_arrChannelState.GetData();
+    const int last = count < slotCount() - 1 ? count : slotCount() - 1;
+    for (int k = 1; k <= last; ++k) {
+        if (states[k] != CHANNEL_NEW_VALUE) continue;
+        int type = 0;
+        if (m_pHost->GetChannelType(k - 1, &type) != 0) continue;
+        switch (type) {
+            case DATATYPE_INT:
+                m_pHost->SetChannelInt(k - 1, CDevServer::Double2Int(m_arrValue[k]));
+                break;
+            case DATATYPE_DOUBLE:
+                m_pHost->SetChannelDouble(k - 1, m_arrValue[k]);
+                break;
+            case DATATYPE_STRING: {
+                const CString& text = m_arrString.GetData()[k];
+                std::string value(text.GetString(), static_cast<size_t>(text.GetLength()));
+                m_pHost->SetChannelString(k - 1, &value);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
 int CDevCtrl::runCommand(CString& command) {
     _InitValueArray(0);
-    if (m_arrValue.GetSize() < 1) return BOUNDARY_FAILURE;
+    if (m_arrValue.GetSize() < 1) return HOST_CODE_FAILURE;
     qolt_device::SvrDevIOCtrl(m_data, command, m_arrValue, m_arrString);
     return static_cast<int>(m_arrValue[0]);
 }
@@ -225,7 +208,7 @@ int CDevCtrl::WriteChannel(int channel, DATATYPE type, void* value) {
     return guarded([&] {
         if (m_data.pComm != nullptr) m_data.pComm->SetCurrentDevice(m_data.strDevName.GetString());
         _InitValueArray(0);
-        if (m_arrValue.GetSize() < 1) return BOUNDARY_FAILURE;
+        if (m_arrValue.GetSize() < 1) return HOST_CODE_FAILURE;
         // The value is operator input: it goes to the channel-write handler
         // as "channel=value" and is never parsed as a command string, so a
         // value holding ")" or "(" cannot start further commands.
@@ -268,7 +251,7 @@ int CDevCtrl::UpdataCommunication(ICommunication* port) {
         } else if (kind == 2) {
             m_data.nCommType = 1;
         } else {
-            return static_cast<int>(0x80000001u);
+            return HOST_CODE_BAD_ARGUMENT;
         }
         return 0;
     });

@@ -26,19 +26,18 @@ public:
     static int GetParamValue_Fun(QOLT_DATA& data, CString name, DATATYPE type, void* value);
     static int SetParamValue_Fun(QOLT_DATA& data, CString name, DATATYPE type, void* value);
 
-    // Read access for tests and tools of our own.
-    QOLT_DATA& context() noexcept { return m_data; }
-    int channelCount() const noexcept { return m_nChannelCount; }
-    CArray<int, int>& channelStates() noexcept { return m_arrChannelState; }
-    CArray<double, double>& values() noexcept { return m_arrValue; }
-    CStringArray& strings() noexcept { return m_arrString; }
-
 private:
+    friend struct DevCtrlTesting;  // frame/DevCtrlTesting.h
+
     void _InitValueArray(int n);
     int slotCount() const noexcept;  // slots that all three arrays have
+    // A poll in two steps: the receive fills the state and string slots of
+    // channels 1 and 2, then the host is handed every declared channel with
+    // a new value.
+    void receiveIntoChannels(const int* channelRefs, int count);
+    void deliverToHost(int count);
     int runCommand(CString& command);
     void releaseConfiguration() noexcept;
-    void deliverChannels();
 
     QOLT_DATA m_data;
     IDevHost* m_pHost;

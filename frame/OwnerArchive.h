@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "compat/CByteArray.h"
+#include "service/ConfigBlob.h"
 
 class COwnerArchive {
 public:
     enum ARCHIVESTATUS : int { ARCHIVE_LOAD = 0, ARCHIVE_STORE = 1 };
 
     // Marks the counted form of a blob.
-    static constexpr unsigned short VERSION_MARKER = 20000;
+    static constexpr unsigned short VERSION_MARKER = CONFIG_VERSION_MARKER;
     // Store mode grows the buffer by at least this many bytes.
     static constexpr int GROW_STEP = 16534;
 

@@ -1,25 +1,24 @@
 // The lower variable-access layer: checks its arguments and calls the host.
 #include <string>
 
+#include "HostCodes.h"
 #include "IDevHost.h"
 #include "frame/DevCtrl.h"
 
 namespace {
-constexpr int MISSING_ARGUMENT = static_cast<int>(0x80000001u);
-constexpr int NO_HOST_OR_TYPE = static_cast<int>(0x80000000u);
 
 bool knownType(DATATYPE type) { return type == DATATYPE_INT || type == DATATYPE_DOUBLE || type == DATATYPE_STRING; }
 }  // namespace
 
 int CDevCtrl::GetParamType_Fun(QOLT_DATA& data, CString name, DATATYPE& type) {
-    if (name.IsEmpty()) return MISSING_ARGUMENT;
-    if (data.pHost == nullptr) return NO_HOST_OR_TYPE;
+    if (name.IsEmpty()) return HOST_CODE_BAD_ARGUMENT;
+    if (data.pHost == nullptr) return HOST_CODE_FAILURE;
     return data.pHost->GetVarType(name.GetString(), &type);
 }
 
 int CDevCtrl::GetParamValue_Fun(QOLT_DATA& data, CString name, DATATYPE type, void* value) {
-    if (value == nullptr || name.IsEmpty()) return MISSING_ARGUMENT;
-    if (data.pHost == nullptr || !knownType(type)) return NO_HOST_OR_TYPE;
+    if (value == nullptr || name.IsEmpty()) return HOST_CODE_BAD_ARGUMENT;
+    if (data.pHost == nullptr || !knownType(type)) return HOST_CODE_FAILURE;
     switch (type) {
         case DATATYPE_INT:
             return data.pHost->GetVarInt(name.GetString(), static_cast<int*>(value));
@@ -35,8 +34,8 @@ int CDevCtrl::GetParamValue_Fun(QOLT_DATA& data, CString name, DATATYPE type, vo
 }
 
 int CDevCtrl::SetParamValue_Fun(QOLT_DATA& data, CString name, DATATYPE type, void* value) {
-    if (value == nullptr || name.IsEmpty()) return MISSING_ARGUMENT;
-    if (data.pHost == nullptr || !knownType(type)) return NO_HOST_OR_TYPE;
+    if (value == nullptr || name.IsEmpty()) return HOST_CODE_BAD_ARGUMENT;
+    if (data.pHost == nullptr || !knownType(type)) return HOST_CODE_FAILURE;
     switch (type) {
         case DATATYPE_INT:
             return data.pHost->SetVarInt(name.GetString(), *static_cast<int*>(value));

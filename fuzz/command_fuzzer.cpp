@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HostCodes.h"
 #include "frame/DevCtrl.h"
 #include "fuzz/FuzzInput.h"
 #include "tests/support/Device.h"
@@ -18,7 +19,7 @@ namespace {
 // The host always sees a magnitude: never a negative number, except the
 // one code that says an operation ran out of memory.
 void expectMagnitude(int result) {
-    if (result < 0 && result != static_cast<int>(0x80000000u)) std::abort();
+    if (result < 0 && result != HOST_CODE_FAILURE) std::abort();
 }
 
 void writeChannel(FuzzedDataProvider& in, CDevCtrl& dev) {
@@ -40,7 +41,7 @@ void poll(FuzzedDataProvider& in, CDevCtrl& dev) {
     const bool noArray = flags.empty() && in.ConsumeBool();
     const int count = noArray ? fuzzing::edgyInt(in, 4) : static_cast<int>(flags.size());
     const int result = dev.CollectDevData(noArray ? nullptr : flags.data(), count);
-    if (result != 0 && result != -3 && result != static_cast<int>(0x80000000u)) std::abort();
+    if (result != 0 && result != -3 && result != HOST_CODE_FAILURE) std::abort();
 }
 
 }  // namespace

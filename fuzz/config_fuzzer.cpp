@@ -1,12 +1,16 @@
-// Any blob as the stored configuration, then a poll and a command that use
-// the settings it gave. Reading the blob must stay inside it, and a second
-// read of the same blob after CleanupDevice must give the same settings.
+// Any blob decoded on its own, exactly as long as it is, so that every read
+// at its end is reached; then the same blob as a device's stored
+// configuration, a poll and a command that use the settings it gave.
+// Reading the blob must stay inside it, and a second read of the same blob
+// after CleanupDevice must give the same settings.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "frame/DevCtrl.h"
-#include "frame/DeviceConfig.h"
+#include "frame/DevCtrlTesting.h"
+#include "service/ConfigBlob.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakePort.h"
 
@@ -14,7 +18,7 @@ namespace {
 
 std::vector<int> settingsOf(CDevCtrl& dev) {
     std::vector<int> values;
-    for (int i = 0; i < SETTING_COUNT; ++i) values.push_back(readSetting(dev.context(), i));
+    for (int i = 0; i < SETTING_COUNT; ++i) values.push_back(comm::readSetting(DevCtrlTesting::context(dev), i));
     return values;
 }
 
@@ -29,6 +33,11 @@ void queueReplies(testing_support::FakePort& port) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const int length = static_cast<int>(size);
+    CArray<int, int> decoded;
+    comm::decodeSettings(data, length, decoded);
+    if (decoded.GetSize() < SETTING_COUNT) std::abort();
+
     testing_support::FakeHost host;
     host.channelTypes[0] = DATATYPE_STRING;
     host.channelTypes[1] = DATATYPE_STRING;
@@ -37,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CDevCtrl dev("fuzz", &host);
     dev.UpdataCommunication(&port);
-    const int length = static_cast<int>(size);
     dev.InitDevice(data, length);
     const std::vector<int> first = settingsOf(dev);
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "checks/HexConvert.h"
-#include "command/Split.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
 #include "compat/CByteArray.h"
 #include "compat/CString.h"
 #include "frame/DevCtrl.h"
@@ -76,7 +76,7 @@ void hexadecimal(const std::string& bytes) {
         require(CDevServer::SvrHStr2HByte(hex, back) == 1);
         require(back.GetSize() == raw.GetSize() && std::memcmp(back.GetData(), raw.GetData(), raw.GetSize()) == 0);
     }
-    require(isHexText(hex));
+    require(comm::isHexText(hex));
     CString hexOfText;
     CDevServer::SvrStr2Hbyte(text, hexOfText);
 

@@ -12,4 +12,6 @@ constexpr int SEND_NOTHING_WRITTEN = -3;  // no port, nothing to send, or the po
 // hex protocol with its spaces removed, and only when every character left
 // is a hexadecimal digit. The input is discarded before the text is looked
 // at, so a rejected text clears it too.
+namespace comm {
 int clearAndSend(QOLT_DATA& data, int protocol, CString text);
+}  // namespace comm

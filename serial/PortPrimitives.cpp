@@ -1,24 +1,24 @@
 #include "serial/PortPrimitives.h"
 
 #include "ICommunication.h"
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 #include "compat/CByteArray.h"
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 
 namespace CDevServer {
 
 int SvrWriteComm(QOLT_DATA& data, int protocol, CString& text) {
     CByteArray bytes;
-    if (protocol == 0) {
+    if (protocol == STRING_PROTOCOL) {
         SvrStr2Byte(text, bytes);
-    } else if (protocol == 1) {
+    } else if (protocol == HEX_PROTOCOL) {
         SvrHStr2HByte(text, bytes);  // a refused text leaves nothing to send
     } else {
         return 0;
     }
     if (data.pComm == nullptr || bytes.GetSize() == 0) return 0;
     int count = bytes.GetSize();
-    return data.pComm->WriteData(bytes.GetData(), &count, static_cast<unsigned int>(readSetting(data, SETTING_WAIT)));
+    return data.pComm->WriteData(bytes.GetData(), &count, static_cast<unsigned int>(comm::readSetting(data, SETTING_WAIT)));
 }
 
 int SvrClearCommInBuff(QOLT_DATA& data) {

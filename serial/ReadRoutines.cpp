@@ -84,7 +84,7 @@ int mfReadCommUseStopChar(QOLT_DATA& data, CByteArray& received, unsigned int wa
 }
 
 int mfReadCommUseLength(QOLT_DATA& data, CByteArray& received, unsigned int wait, int length) {
-    const bool usable = isUsableReceiveLength(length);
+    const bool usable = comm::isUsableReceiveLength(length);
     received.SetSize(usable ? length : 0);
     if (data.pComm == nullptr) return NO_PORT;
     if (!usable) return 0;
@@ -99,7 +99,7 @@ int mfReadCommUseStopCharOrLength(QOLT_DATA& data, CByteArray& received, unsigne
                                   int length) {
     if (data.pComm == nullptr) return NO_PORT;
     received.SetSize(0);
-    if (!isUsableReceiveLength(length) || length == 0) return 0;
+    if (!comm::isUsableReceiveLength(length) || length == 0) return 0;
     received.SetSize(length);
     const StopText stop(stopChar);
     int count = length;

@@ -1,4 +1,5 @@
 #include "serial/ReceiveBounds.h"
+#include "serial/ReceiveBoundsTesting.h"
 
 namespace {
 ReceiveClock g_clock = nullptr;

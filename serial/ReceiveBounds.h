@@ -26,12 +26,9 @@ constexpr int MAX_RECEIVE_BYTES = 1048576;
 constexpr std::chrono::milliseconds MIN_RECEIVE_DURATION{10000};
 constexpr long long RECEIVE_DURATION_WAITS = 20;
 
+namespace comm {
 inline bool isUsableReceiveLength(long long length) noexcept { return length >= 0 && length <= MAX_RECEIVE_BYTES; }
-
-using ReceiveClock = std::chrono::steady_clock::time_point (*)();
-// Replaces the monotonic clock, so that tests can pass the time bound without
-// waiting for it; null restores the monotonic clock.
-void setReceiveClockForTesting(ReceiveClock clock) noexcept;
+}  // namespace comm
 
 // The bounds of one receive that needs several port calls.
 class ReceiveBudget {

@@ -32,7 +32,7 @@ int mfRecvDataEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, unsi
 }
 
 int mfRecvDataLengthCheck(QOLT_DATA& data, CByteArray& received, int wait, int length) {
-    if (!isUsableReceiveLength(length)) return fail(received, RECEIVE_UNUSABLE_CONDITION);
+    if (!comm::isUsableReceiveLength(length)) return fail(received, RECEIVE_UNUSABLE_CONDITION);
     // Without port the routine returns -1 and leaves the accumulator sized to
     // the length: only its result tells what arrived.
     if (CDevServer::mfReadCommUseLength(data, received, static_cast<unsigned int>(wait), length) <= 0) {
@@ -44,7 +44,7 @@ int mfRecvDataLengthCheck(QOLT_DATA& data, CByteArray& received, int wait, int l
 
 int mfRecvDataLengthOrEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, int length,
                                    unsigned char stopChar) {
-    if (stopChar == 0 || length <= 0 || !isUsableReceiveLength(length)) {
+    if (stopChar == 0 || length <= 0 || !comm::isUsableReceiveLength(length)) {
         return fail(received, RECEIVE_UNUSABLE_CONDITION);
     }
     if (CDevServer::mfReadCommUseStopCharOrLength(data, received, stopChar, static_cast<unsigned int>(wait), length) <=

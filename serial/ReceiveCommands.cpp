@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "checks/HexConvert.h"
-#include "command/Split.h"
-#include "frame/DeviceConfig.h"
-#include "frame/VarAccess.h"
+#include "service/HexConvert.h"
+#include "service/Split.h"
+#include "service/DeviceConfig.h"
+#include "service/VarAccess.h"
 #include "serial/ReadRoutines.h"
 #include "serial/ReceiveChecks.h"
 
@@ -41,11 +41,11 @@ CString replyText(CByteArray& received, int format) {
 int finish(QOLT_DATA& data, int code, CByteArray& received, int format, const CString& textVar,
            const CString& statusVar) {
     if (code < 0) {
-        storeNumber(data, statusVar, code);
+        comm::storeNumber(data, statusVar, code);
         return code;
     }
-    storeText(data, textVar, replyText(received, format));
-    storeNumber(data, statusVar, RECEIVE_OK);
+    comm::storeText(data, textVar, replyText(received, format));
+    comm::storeNumber(data, statusVar, RECEIVE_OK);
     return RECEIVE_OK;
 }
 
@@ -156,7 +156,7 @@ int mf_RecvDataByStartStrAndStopStr(QOLT_DATA& data, CString& args) {
         const bool startUsable = textBytes(startText, format, true, start);
         if (!startUsable || !textBytes(stopText, format, false, stop)) return RECEIVE_UNUSABLE_CONDITION;
         if (data.pComm == nullptr) return RECEIVE_NOTHING;
-        const unsigned int wait = static_cast<unsigned int>(readSetting(data, SETTING_WAIT));
+        const unsigned int wait = static_cast<unsigned int>(comm::readSetting(data, SETTING_WAIT));
         if (CDevServer::mfReadCommUseStopStr(data, received, wait, stop) <= 0) return RECEIVE_NOTHING;
         return cutStartStopFrame(received, start, stop);
     });

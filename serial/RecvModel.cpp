@@ -1,20 +1,11 @@
 #include "serial/RecvModel.h"
 
-#include "checks/HexConvert.h"
-#include "frame/DeviceConfig.h"
+#include "service/HexConvert.h"
+#include "service/DeviceConfig.h"
 #include "serial/ReadRoutines.h"
 #include "serial/ReceiveChecks.h"
 
 namespace {
-// Read end modes of the configuration.
-enum EndMode : int {
-    END_BY_STOP_CHAR = 0,
-    END_BY_LENGTH = 1,
-    END_BY_TIME = 2,
-    END_BY_STOP_CHAR_OR_LENGTH = 3,
-    END_BY_START_AND_STOP_CHAR = 4,
-};
-
 unsigned char lowByte(int setting) { return static_cast<unsigned char>(setting & 0xFF); }
 
 int receiveByMode(QOLT_DATA& data, const DeviceSettings& s, CByteArray& received) {
@@ -41,14 +32,14 @@ int receiveByMode(QOLT_DATA& data, const DeviceSettings& s, CByteArray& received
 namespace CDevBas {
 
 int mfRecvModel(QOLT_DATA& data, CString& text) {
-    const DeviceSettings settings = readSettings(data);
+    const DeviceSettings settings = comm::readSettings(data);
     CByteArray received;
     const int code = receiveByMode(data, settings, received);
     text = CString();
     if (received.GetSize() == 0) return code;
-    if (settings.protocol == 0) {
+    if (settings.protocol == STRING_PROTOCOL) {
         CDevServer::SvrByte2Str(received, text);
-    } else if (settings.protocol == 1) {
+    } else if (settings.protocol == HEX_PROTOCOL) {
         CDevServer::SvrHByte2HStr(received, text);
     }
     return code;

@@ -2,17 +2,16 @@
 
 #include <vector>
 
-#include "command/Split.h"
-#include "frame/VarAccess.h"
+#include "service/Split.h"
+#include "service/VarAccess.h"
 #include "serial/ClearAndSend.h"
 #include "serial/PortPrimitives.h"
+#include "service/DeviceConfig.h"
 
 namespace {
 constexpr int SEND_ARGUMENT_COUNT = -1;
 
 constexpr int HEX_FORMAT = 0;
-constexpr int STRING_PROTOCOL = 0;
-constexpr int HEX_PROTOCOL = 1;
 }  // namespace
 
 namespace CDevBas {
@@ -25,8 +24,8 @@ int mf_SendData(QOLT_DATA& data, CString& args) {
     CString text;
     CDevServer::SvrGetParaValue(data, items[1], text);
     // The data format has the opposite sense of the protocol type.
-    const int code = clearAndSend(data, format == HEX_FORMAT ? HEX_PROTOCOL : STRING_PROTOCOL, text);
-    storeNumber(data, items[2], code);  // any non-zero write result, negative ones too, is success
+    const int code = comm::clearAndSend(data, format == HEX_FORMAT ? HEX_PROTOCOL : STRING_PROTOCOL, text);
+    comm::storeNumber(data, items[2], code);  // any non-zero write result, negative ones too, is success
     return code;
 }
 

@@ -8,4 +8,6 @@
 // 4G as 04, which would send a byte the script never meant, so the send
 // commands ask this instead. The CRC and conversion commands keep the plain
 // conversion's reading.
+namespace comm {
 bool isSendableHex(const CString& text) noexcept;
+}  // namespace comm

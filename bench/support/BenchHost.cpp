@@ -10,15 +10,10 @@ void BenchHost::declareText(const std::string& name, const std::string& value) {
     variables_[name] = Variable{DATATYPE_STRING, 0.0, value};
 }
 
-BenchHost::Variable* BenchHost::find(const char* name, DATATYPE type) {
-    auto it = variables_.find(name);
-    return it != variables_.end() && it->second.type == type ? &it->second : nullptr;
-}
-
 int BenchHost::GetVarType(const char* name, DATATYPE* type) {
-    auto it = variables_.find(name);
-    if (it == variables_.end()) return -1;
-    *type = it->second.type;
+    const Variable* v = host_variables::findVariable(variables_, name);
+    if (v == nullptr) return -1;
+    *type = v->type;
     return 0;
 }
 

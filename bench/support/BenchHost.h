@@ -3,11 +3,10 @@
 // measure the driver rather than the bookkeeping of a test fake.
 #pragma once
 
-#include <cstring>
-#include <map>
 #include <string>
 
 #include "IDevHost.h"
+#include "VariableTable.h"
 
 namespace bench_support {
 
@@ -43,18 +42,12 @@ private:
         double number = 0.0;
         std::string text;
     };
-    Variable* find(const char* name, DATATYPE type);
+    Variable* find(const char* name, DATATYPE type) { return host_variables::findVariable(variables_, name, type); }
 
     // Looked up by the driver's C string as it stands: a host that copied or
     // hashed every name would add its own cost per byte of an argument that
     // names no variable (a 2 MiB hex text, say) to every figure.
-    struct ByName {
-        using is_transparent = void;
-        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
-        bool operator()(const std::string& a, const char* b) const { return std::strcmp(a.c_str(), b) < 0; }
-        bool operator()(const char* a, const std::string& b) const { return std::strcmp(a, b.c_str()) < 0; }
-    };
-    std::map<std::string, Variable, ByName> variables_;
+    host_variables::VariableTable<Variable> variables_;
     std::string lastChannelText_;
 };
 

@@ -14,13 +14,13 @@ struct Decoded {
     char32_t codePoint;
 };
 
-constexpr std::size_t kMaxBytes = 6;  // the longest UTF-8 form glibc writes
+constexpr std::size_t MAX_BYTES = 6;  // the longest UTF-8 form glibc writes
 
 struct Encoding {
     // Reads the character at in; end - in >= minInput.
     Decoded (*decode)(const unsigned char* in, const unsigned char* end);
     std::size_t minInput;
-    // Writes a code point's bytes, at most kMaxBytes; returns their number,
+    // Writes a code point's bytes, at most MAX_BYTES; returns their number,
     // 0 when it has none.
     std::size_t (*encode)(char32_t codePoint, unsigned char* bytes);
     std::size_t minOutput;

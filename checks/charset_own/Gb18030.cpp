@@ -8,14 +8,14 @@
 namespace charset::gb18030 {
 namespace {
 
-constexpr std::size_t kTwoByteCodes = kLeadCount * kTrailCount;
+constexpr std::size_t TWO_BYTE_CODES = LEAD_COUNT * TRAIL_COUNT;
 
 // Code point to two-byte code, sorted by code point and then by code, so the
 // first entry of a code point is its lowest code: the one iconv writes.
 class TwoByteInverse {
 public:
     TwoByteInverse() noexcept {
-        for (std::size_t i = 0; i < kTwoByteCodes; ++i) {
+        for (std::size_t i = 0; i < TWO_BYTE_CODES; ++i) {
             if (twoByte[i] != 0) entries_[count_++] = {twoByte[i], static_cast<std::uint16_t>(i)};
         }
         std::sort(entries_, entries_ + count_, [](const Entry& a, const Entry& b) {
@@ -23,7 +23,7 @@ public:
         });
     }
 
-    // The table slot ((lead - 81) * kTrailCount + trail - 40) of a code point, or -1.
+    // The table slot ((lead - 81) * TRAIL_COUNT + trail - 40) of a code point, or -1.
     long find(char32_t codePoint) const noexcept {
         const Entry* end = entries_ + count_;
         const Entry* e = std::lower_bound(entries_, end, codePoint,
@@ -36,7 +36,7 @@ private:
         std::uint32_t codePoint;
         std::uint16_t slot;
     };
-    Entry entries_[kTwoByteCodes] = {};
+    Entry entries_[TWO_BYTE_CODES] = {};
     std::size_t count_ = 0;
 };
 
@@ -69,8 +69,8 @@ const FourByteRange* findFourByteRange(char32_t codePoint) {
 }  // namespace
 
 char32_t decodeTwoByte(unsigned char lead, unsigned char trail) {
-    if (lead < kLeadFirst || lead >= kLeadFirst + kLeadCount || trail < kTrailFirst) return 0;
-    return twoByte[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)];
+    if (lead < LEAD_FIRST || lead >= LEAD_FIRST + LEAD_COUNT || trail < TRAIL_FIRST) return 0;
+    return twoByte[(lead - LEAD_FIRST) * TRAIL_COUNT + (trail - TRAIL_FIRST)];
 }
 
 char32_t decodeFourByte(unsigned long index) {
@@ -96,8 +96,8 @@ std::size_t encode(char32_t codePoint, unsigned char bytes[4]) {
     const long slot = inverse.find(codePoint);
     if (slot >= 0) {
         const auto at = static_cast<unsigned long>(slot);
-        bytes[0] = static_cast<unsigned char>(kLeadFirst + at / kTrailCount);
-        bytes[1] = static_cast<unsigned char>(kTrailFirst + at % kTrailCount);
+        bytes[0] = static_cast<unsigned char>(LEAD_FIRST + at / TRAIL_COUNT);
+        bytes[1] = static_cast<unsigned char>(TRAIL_FIRST + at % TRAIL_COUNT);
         return 2;
     }
     if (const FourByteRange* r = findFourByteRange(codePoint)) {

@@ -7,13 +7,13 @@
 
 namespace charset::gb18030 {
 
-constexpr unsigned kLeadFirst = 0x81;   // lead bytes 81..FE
-constexpr unsigned kLeadCount = 126;
-constexpr unsigned kTrailFirst = 0x40;  // two-byte trail bytes 40..FF
-constexpr unsigned kTrailCount = 192;
+constexpr unsigned LEAD_FIRST = 0x81;   // lead bytes 81..FE
+constexpr unsigned LEAD_COUNT = 126;
+constexpr unsigned TRAIL_FIRST = 0x40;  // two-byte trail bytes 40..FF
+constexpr unsigned TRAIL_COUNT = 192;
 
 // Code point of each two-byte code, 0 where the pair is no character.
-extern const std::uint32_t twoByte[kLeadCount * kTrailCount];
+extern const std::uint32_t twoByte[LEAD_COUNT * TRAIL_COUNT];
 
 // Consecutive four-byte codes (by their linear index) that map to
 // consecutive code points.

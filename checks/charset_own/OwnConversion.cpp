@@ -1,5 +1,5 @@
 // A conversion goes, as in glibc, from the source encoding into code points
-// and from there into the target, in rounds of at most kRound code points.
+// and from there into the target, in rounds of at most ROUND_LENGTH code points.
 // The rounds are visible in the results, so they are kept: a skip reported in
 // a round that filled up is forgotten when the next round is clean, and a
 // character the target cannot write ends the call after its round.
@@ -15,7 +15,7 @@ using own::Decoded;
 using own::Encoding;
 
 // glibc's per-step buffer: 8160 characters.
-constexpr std::size_t kRound = 8160;
+constexpr std::size_t ROUND_LENGTH = 8160;
 
 enum class Step { EmptyInput, FullOutput, IncompleteInput, IllegalInput };
 
@@ -44,7 +44,7 @@ Step encode(const Encoding& to, const char32_t*& in, const char32_t* end, unsign
     Step result = Step::EmptyInput;
     while (in != end) {
         if (static_cast<std::size_t>(outEnd - out) < to.minOutput) return Step::FullOutput;
-        unsigned char bytes[own::kMaxBytes];
+        unsigned char bytes[own::MAX_BYTES];
         const std::size_t length = to.encode(*in, bytes);
         if (length == 0) {
             if (!ignore) return Step::IllegalInput;
@@ -62,7 +62,7 @@ Step encode(const Encoding& to, const char32_t*& in, const char32_t* end, unsign
 class OwnConversion final : public Conversion {
 public:
     OwnConversion(const Encoding& from, const Encoding& to, bool ignore)
-        : from_(from), to_(to), ignore_(ignore), round_(new char32_t[kRound]) {}
+        : from_(from), to_(to), ignore_(ignore), round_(new char32_t[ROUND_LENGTH]) {}
 
     // Calls the one-call conversion again after a skip while that makes
     // progress, as the iconv build does.
@@ -108,7 +108,7 @@ private:
         for (;;) {
             const unsigned char* roundStart = in;
             char32_t* decoded = round;
-            const Step status = decode(from_, in, inEnd, decoded, round + kRound, ignore_);
+            const Step status = decode(from_, in, inEnd, decoded, round + ROUND_LENGTH, ignore_);
             if (decoded == round) return status;
             const char32_t* written = round;
             const Step result = encode(to_, written, decoded, out, outEnd, ignore_);

@@ -61,12 +61,6 @@ std::vector<NamedValue> VariableHost::stored() const {
     return result;
 }
 
-Value* VariableHost::lookup(const char* name) {
-    if (name == nullptr) return nullptr;
-    const auto it = variables_.find(name);
-    return it == variables_.end() ? nullptr : &it->second;
-}
-
 void VariableHost::noteStore(const char* name) {
     if (std::find(storedNames_.begin(), storedNames_.end(), name) == storedNames_.end()) storedNames_.push_back(name);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IDevHost.h"
+#include "VariableTable.h"
 #include "tool/VariableDeclaration.h"
 
 namespace comm_host {
@@ -53,11 +54,11 @@ public:
     int SetChannelString(int channelIndex, std::string* value) override;
 
 private:
-    Value* lookup(const char* name);
+    Value* lookup(const char* name) { return host_variables::findVariable(variables_, name); }
     void noteStore(const char* name);
     int deliver(int channelIndex, const Value& value);
 
-    std::map<std::string, Value> variables_;
+    host_variables::VariableTable<Value> variables_;
     std::vector<std::string> storedNames_;
     std::vector<ChannelDelivery> deliveries_;
 };

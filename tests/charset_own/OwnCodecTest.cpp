@@ -65,10 +65,10 @@ size_t roomFor(const std::string& input) { return input.size() * 4 + 8; }
 
 TEST(OwnCodec, EveryScalarValueConvertsAsIconvConvertsIt) {
     // In slices, so that a difference is reported near where it is.
-    constexpr char32_t kSlice = 2048;
-    for (char32_t first = 0; first < 0x110000; first += kSlice) {
+    constexpr char32_t SLICE = 2048;
+    for (char32_t first = 0; first < 0x110000; first += SLICE) {
         std::string text;
-        for (char32_t c = first; c < first + kSlice && c < 0x110000; ++c) {
+        for (char32_t c = first; c < first + SLICE && c < 0x110000; ++c) {
             if (c < 0xD800 || c > 0xDFFF) testing_support::appendUtf8(text, c);
         }
         if (text.empty()) continue;

@@ -6,6 +6,7 @@
 
 #include "checks/BaseCrc.h"
 #include "checks/CrcCalculator.h"
+#include "checks/CrcCalculatorTesting.h"
 #include "checks/CrcCatalogue.h"
 #include "tests/checks/CrcModel.h"
 
@@ -38,7 +39,7 @@ TEST(CrcCalculator, EveryCatalogueRowGivesItsCheckValueAndMatchesTheBitwiseModel
     for (const auto& row : catalogue()) {
         SCOPED_TRACE(row.name);
         const CrcCalculator fresh(stdCrcPar[row.index]);
-        const CrcCalculator& cached = stdCrcEngine(row.index);
+        const CrcCalculator& cached = comm::stdCrcEngine(row.index);
         EXPECT_EQ(engineCrc(fresh, crc_model::ascii("123456789")), row.check);
         EXPECT_EQ(engineCrc(cached, crc_model::ascii("123456789")), row.check);
         EXPECT_EQ(engineCrc(fresh, {}), crc_model::crc(row.params, {}));
@@ -54,16 +55,16 @@ TEST(CrcCalculator, EveryCatalogueRowGivesItsCheckValueAndMatchesTheBitwiseModel
 TEST(CrcCalculator, FieldsAndOffset) {
     AlgoParams xmodem{16, 0x1021, 0, false, false, 0};
     const CrcCalculator engine(xmodem);
-    EXPECT_EQ(engine.widthBits, 16);
-    EXPECT_EQ(engine.mask, 0xFFFFu);
-    EXPECT_EQ(engine.table[1], 0x1021u);
+    EXPECT_EQ(CrcCalculatorTesting::widthBits(engine), 16);
+    EXPECT_EQ(CrcCalculatorTesting::mask(engine), 0xFFFFu);
+    EXPECT_EQ(CrcCalculatorTesting::tableEntry(engine, 1), 0x1021u);
     const std::string text = "xx123456789";
     EXPECT_EQ(engine.Calc(text.c_str(), 2, 9), 0x31C3u);
 
     // Only the low 8 bits of the width count: 0x120 is width 32.
     AlgoParams wide{0x120, 0x04C11DB7, 0xFFFFFFFF, true, true, 0xFFFFFFFF};
     const CrcCalculator crc32(wide);
-    EXPECT_EQ(crc32.widthBits, 32);
+    EXPECT_EQ(CrcCalculatorTesting::widthBits(crc32), 32);
     EXPECT_EQ(crc32.Calc("123456789", 0, 9), 0xCBF43926u);
 }
 
@@ -137,7 +138,7 @@ TEST(CrcCalculator, TableEqualsTheStepByStepConstructionForAnyParameters) {
         for (int trial = 0; trial < 4; ++trial) {
             const AlgoParams p = randomParams(rng, width);
             const CrcCalculator engine(p);
-            for (unsigned i = 0; i < 256; ++i) ASSERT_EQ(engine.table[i], documentedEntry(p, i)) << width << " " << i;
+            for (unsigned i = 0; i < 256; ++i) ASSERT_EQ(CrcCalculatorTesting::tableEntry(engine, i), documentedEntry(p, i)) << width << " " << i;
         }
     }
 }
@@ -156,7 +157,7 @@ TEST(CrcCalculator, EightBytesAStepGiveTheSameResultsAsOne) {
             const CrcCalculator plain(p);
             CrcCalculator sliced(p);
             sliced.attachSlices(slices);
-            ASSERT_NE(sliced.slices, nullptr);
+            ASSERT_NE(CrcCalculatorTesting::slices(sliced), nullptr);
             for (int offset = 0; offset < 8; ++offset) {
                 for (int length = 0; offset + length <= 88; ++length) {
                     ASSERT_EQ(sliced.Calc(bytes, offset, length), plain.Calc(bytes, offset, length))
@@ -169,11 +170,11 @@ TEST(CrcCalculator, EightBytesAStepGiveTheSameResultsAsOne) {
     // Widths that are no whole number of bytes keep to one byte a step.
     CrcCalculator odd(AlgoParams{12, 0x80F, 0, false, false, 0});
     odd.attachSlices(slices);
-    EXPECT_EQ(odd.slices, nullptr);
+    EXPECT_EQ(CrcCalculatorTesting::slices(odd), nullptr);
 }
 
 TEST(CrcCatalogue, EveryRowTakesEightBytesAStep) {
-    for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(stdCrcEngine(index).slices, nullptr) << index;
+    for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(CrcCalculatorTesting::slices(comm::stdCrcEngine(index)), nullptr) << index;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checks/ConvertCode.h"
+#include "checks/ConvertCodeTesting.h"
 #include "checks/EncodingCommands.h"
 #include "tests/support/Device.h"
 #include "tests/support/Utf8Text.h"

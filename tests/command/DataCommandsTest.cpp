@@ -5,6 +5,7 @@
 
 #include "command/DataCommands.h"
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ TEST(SetParam, BeforeInitDeviceChangesNothing) {
     testing_support::FakeHost host;
     CDevCtrl ctrl("d", &host);
     EXPECT_EQ(ctrl.DevIOCtrl("SETPARAM(0=0)"), 2);
-    EXPECT_EQ(ctrl.context().pConfig, nullptr);
+    EXPECT_EQ(DevCtrlTesting::context(ctrl).pConfig, nullptr);
 }
 
 TEST(DataCommands, AChainSeesTheEffectsOfItsLaterCommands) {

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "command/Interpreter.h"
+#include "command/InterpreterTesting.h"
 #include "command/Keywords.h"
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ protected:
 
     int interpret(const std::string& command) {
         CString text(command.c_str());
-        return CDevBas::mfDevIOCtrl(dev.data(), text, dev.ctrl->values(), dev.ctrl->strings());
+        return CDevBas::mfDevIOCtrl(dev.data(), text, DevCtrlTesting::values(*dev.ctrl), DevCtrlTesting::strings(*dev.ctrl));
     }
     Device dev;
 };
@@ -110,7 +112,7 @@ TEST_F(Interpreter, ValueSlotCarriesTheFirstCommandsOutcome) {
     };
     for (const Case& c : {Case{"A(1)", 0}, Case{"A(-5)", 5}, Case{"A(0)B(-7)", 0}, Case{"nothing", 4}}) {
         EXPECT_EQ(dev.run(c.command), c.devIoResult) << c.command;
-        EXPECT_EQ(dev.ctrl->values()[0], static_cast<double>(c.devIoResult)) << c.command;
+        EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl)[0], static_cast<double>(c.devIoResult)) << c.command;
     }
 }
 
@@ -143,7 +145,7 @@ TEST(KeywordTable, HoldsTheKeywordsInLookupOrder) {
 TEST(KeywordTable, UnknownNamesAnswerMinusTwo) {
     Device dev;
     EXPECT_EQ(dev.run("FOO(x)"), 2);
-    EXPECT_EQ(dev.ctrl->values()[0], 2.0);
+    EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl)[0], 2.0);
 }
 
 // The lookup settles most names by their length; one character more or less

@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "command/Interpreter.h"
+#include "command/InterpreterTesting.h"
 #include "command/Keywords.h"
 #include "frame/DevCtrl.h"
-#include "frame/DeviceConfig.h"
+#include "frame/DevCtrlTesting.h"
+#include "service/DeviceConfig.h"
 #include "tests/docs/ExampleText.h"
 #include "tests/support/Device.h"
 
@@ -425,7 +427,7 @@ private:
         auto it = SETTING_NAMES.find(key);
         if (it != SETTING_NAMES.end()) index = it->second;
         else if (!parseInt(key, index)) return fail("unknown setting: " + key);
-        expectNumber(("setting " + key).c_str(), desc.substr(eq + 1), readSetting(ctrl_->context(), static_cast<int>(index)));
+        expectNumber(("setting " + key).c_str(), desc.substr(eq + 1), comm::readSetting(DevCtrlTesting::context(*ctrl_), static_cast<int>(index)));
     }
 
     void expectNoDelivery() {

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/Device.h"
 
 // clang's ThreadSanitizer runtime defines operator new itself, statically, so

@@ -3,9 +3,10 @@
 #include <cctype>
 #include <vector>
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "frame/OwnerArchive.h"
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::vector<int> settingsAfterInit(const Blob& blob) {
     CDevCtrl dev("d", &host);
     dev.InitDevice(blob.empty() ? nullptr : blob.data(), static_cast<int>(blob.size()));
     std::vector<int> out;
-    for (int i = 0; i < SETTING_COUNT; ++i) out.push_back(dev.context().pConfig->settings[i]);
+    for (int i = 0; i < SETTING_COUNT; ++i) out.push_back(DevCtrlTesting::context(dev).pConfig->settings[i]);
     dev.CleanupDevice();
     return out;
 }
@@ -78,7 +79,7 @@ TEST(Configuration, HugeCountedBlobAllocatesOnlyWhatTheBlobCanFill) {
     b[2] = 0xFF, b[3] = 0xFF, b[4] = 0xFF, b[5] = 0x7F;
     dev.InitDevice(b.data(), static_cast<int>(b.size()));
     // The archive pads to its growth step; at most that many values fit.
-    EXPECT_LE(dev.context().pConfig->settings.GetSize(), COwnerArchive::GROW_STEP / 4);
+    EXPECT_LE(DevCtrlTesting::context(dev).pConfig->settings.GetSize(), COwnerArchive::GROW_STEP / 4);
     dev.CleanupDevice();
 }
 
@@ -88,40 +89,40 @@ TEST(Configuration, LaterInitKeepsTheRecordUntilCleanup) {
     Blob first = plainBlob({0, 2, 1000, 10, 16, 3});
     Blob second = plainBlob({1, 4, 100, 1, 1, 1});
     dev.InitDevice(first.data(), static_cast<int>(first.size()));
-    dev.context().pConfig->settings[2] = 42;  // as SETPARAM would
+    DevCtrlTesting::context(dev).pConfig->settings[2] = 42;  // as SETPARAM would
     dev.InitDevice(second.data(), static_cast<int>(second.size()));
-    EXPECT_EQ(readSetting(dev.context(), SETTING_PROTOCOL), 0);
-    EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 42);
+    EXPECT_EQ(comm::readSetting(DevCtrlTesting::context(dev), SETTING_PROTOCOL), 0);
+    EXPECT_EQ(comm::readSetting(DevCtrlTesting::context(dev), SETTING_WAIT), 42);
     dev.CleanupDevice();
-    EXPECT_EQ(dev.context().pConfig, nullptr);
-    EXPECT_EQ(dev.context().pArchive, nullptr);
+    EXPECT_EQ(DevCtrlTesting::context(dev).pConfig, nullptr);
+    EXPECT_EQ(DevCtrlTesting::context(dev).pArchive, nullptr);
     dev.InitDevice(second.data(), static_cast<int>(second.size()));
-    EXPECT_EQ(readSetting(dev.context(), SETTING_END_MODE), 4);
+    EXPECT_EQ(comm::readSetting(DevCtrlTesting::context(dev), SETTING_END_MODE), 4);
     dev.CleanupDevice();
 }
 
 TEST(Configuration, DefaultsStandBeforeInitWithoutCreatingTheRecord) {
     FakeHost host;
     CDevCtrl dev("d", &host);
-    const DeviceSettings s = readSettings(dev.context());
+    const DeviceSettings s = comm::readSettings(DevCtrlTesting::context(dev));
     EXPECT_EQ(s.protocol, 1);
     EXPECT_EQ(s.endMode, 1);
     EXPECT_EQ(s.wait, 500);
     EXPECT_EQ(s.stopChar, 13);
     EXPECT_EQ(s.stopLength, 8);
     EXPECT_EQ(s.startChar, 2);
-    EXPECT_EQ(dev.context().pConfig, nullptr);
+    EXPECT_EQ(DevCtrlTesting::context(dev).pConfig, nullptr);
 }
 
 TEST(Configuration, FaultyBlobPointersReadAsEmpty) {
     FakeHost host;
     CDevCtrl dev("d", &host);
     EXPECT_EQ(dev.InitDevice(nullptr, 24), 0);
-    EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 500);
+    EXPECT_EQ(comm::readSetting(DevCtrlTesting::context(dev), SETTING_WAIT), 500);
     dev.CleanupDevice();
     const unsigned char byte = 0;
     EXPECT_EQ(dev.InitDevice(&byte, -5), 0);
-    EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 500);
+    EXPECT_EQ(comm::readSetting(DevCtrlTesting::context(dev), SETTING_WAIT), 500);
     // Destroying without CleanupDevice must release both (the leak checker proves it).
 }
 

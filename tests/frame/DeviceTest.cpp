@@ -4,6 +4,7 @@
 
 #include "IDeviceCtrl.h"
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -18,15 +19,15 @@ TEST(DeviceObject, CreateSetsTheContext) {
     auto* dev = dynamic_cast<CDevCtrl*>(ctrl);
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(static_cast<void*>(ctrl), static_cast<void*>(dev));  // the interface shares the object's address
-    QOLT_DATA& d = dev->context();
+    QOLT_DATA& d = DevCtrlTesting::context(*dev);
     EXPECT_STREQ(d.strDevName.GetString(), "scale");
     EXPECT_EQ(d.pHost, &host);
     EXPECT_EQ(d.pComm, nullptr);
     EXPECT_EQ(d.pArchive, nullptr);
     EXPECT_EQ(d.pConfig, nullptr);
     EXPECT_EQ(d.pfnGetParamType, &CDevCtrl::GetParamType_Fun);
-    EXPECT_EQ(dev->channelCount(), -1);
-    EXPECT_EQ(dev->values().GetSize(), 0);
+    EXPECT_EQ(DevCtrlTesting::channelCount(*dev), -1);
+    EXPECT_EQ(DevCtrlTesting::values(*dev).GetSize(), 0);
     delete ctrl;  // through the interface, as DestroyDeviceCtrl does
 }
 
@@ -36,28 +37,28 @@ TEST(DeviceObject, ArraysGrowButNeverDropKnownChannels) {
         int count, slots;
     };
     dev.ctrl->ChannelRefChange(nullptr, 2);
-    EXPECT_EQ(dev.ctrl->values().GetSize(), 3);
-    dev.ctrl->values()[2] = 9.0;
+    EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl).GetSize(), 3);
+    DevCtrlTesting::values(*dev.ctrl)[2] = 9.0;
     for (Step s : {Step{0, 3}, Step{-4, 3}, Step{3, 4}}) {
         dev.ctrl->ChannelRefChange(nullptr, s.count);
-        EXPECT_EQ(dev.ctrl->values().GetSize(), s.slots) << s.count;
-        EXPECT_EQ(dev.ctrl->strings().GetSize(), s.slots) << s.count;
-        EXPECT_EQ(dev.ctrl->channelStates().GetSize(), s.slots) << s.count;
+        EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl).GetSize(), s.slots) << s.count;
+        EXPECT_EQ(DevCtrlTesting::strings(*dev.ctrl).GetSize(), s.slots) << s.count;
+        EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl).GetSize(), s.slots) << s.count;
     }
-    EXPECT_EQ(dev.ctrl->values()[2], 9.0);
+    EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl)[2], 9.0);
     dev.run("FOO(x)");
-    EXPECT_EQ(dev.ctrl->values().GetSize(), 4);
+    EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl).GetSize(), 4);
     // A count whose count + 1 would overflow is capped instead.
     EXPECT_EQ(dev.ctrl->ChannelRefChange(nullptr, INT_MAX), 0);
-    EXPECT_EQ(dev.ctrl->values().GetSize(), MAX_CHANNEL_FLAGS + 1);
+    EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl).GetSize(), MAX_CHANNEL_FLAGS + 1);
 }
 
 TEST(DeviceObject, FirstCommandGivesOneSlot) {
     FakeHost host;
     CDevCtrl dev("d", &host);
     EXPECT_EQ(dev.DevIOCtrl("FOO(1)"), 2);
-    EXPECT_EQ(dev.values().GetSize(), 1);
-    EXPECT_EQ(dev.channelCount(), 0);
+    EXPECT_EQ(DevCtrlTesting::values(dev).GetSize(), 1);
+    EXPECT_EQ(DevCtrlTesting::channelCount(dev), 0);
 }
 
 TEST(DeviceObject, PortKinds) {
@@ -93,7 +94,7 @@ TEST(Poll, WithoutHostReturnsMinusThreeAfterSizing) {
     dev.UpdataCommunication(&port);
     const int flags[2] = {1, 1};
     EXPECT_EQ(dev.CollectDevData(flags, 2), -3);
-    EXPECT_EQ(dev.values().GetSize(), 3);
+    EXPECT_EQ(DevCtrlTesting::values(dev).GetSize(), 3);
     EXPECT_TRUE(port.calls.empty());
     EXPECT_EQ(port.devices.size(), 1u);
 }
@@ -103,9 +104,9 @@ TEST(Poll, NoWantedChannelReceivesNothing) {
     const int flags[2] = {0, 0};
     EXPECT_EQ(dev.ctrl->CollectDevData(flags, 2), 0);
     EXPECT_TRUE(dev.port.calls.empty());
-    EXPECT_EQ(dev.ctrl->channelStates()[0], 1);
-    EXPECT_EQ(dev.ctrl->channelStates()[1], 4);
-    EXPECT_EQ(dev.ctrl->channelStates()[2], 4);
+    EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[0], 1);
+    EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[1], 4);
+    EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[2], 4);
     EXPECT_TRUE(dev.host.deliveries.empty());
 }
 
@@ -116,7 +117,7 @@ TEST(Poll, FaultyFlagArraysAreTreatedAsNoFlags) {
     // Fewer than two flags: the receive step still has slots for channels 1 and 2.
     const int one[1] = {0};
     EXPECT_EQ(dev.ctrl->CollectDevData(one, 1), 0);
-    EXPECT_GE(dev.ctrl->channelStates().GetSize(), 3);
+    EXPECT_GE(DevCtrlTesting::channelStates(*dev.ctrl).GetSize(), 3);
     EXPECT_TRUE(dev.host.deliveries.empty());
 }
 
@@ -125,7 +126,7 @@ TEST(WriteChannel, UnknownTypeOrNullValueIsTheEmptyCommand) {
     int v = 1;
     EXPECT_EQ(dev.ctrl->WriteChannel(0, static_cast<DATATYPE>(0), &v), 4);
     EXPECT_EQ(dev.ctrl->WriteChannel(0, DATATYPE_STRING, nullptr), 4);
-    EXPECT_EQ(dev.ctrl->values()[0], 4.0);
+    EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl)[0], 4.0);
     EXPECT_TRUE(dev.port.writes.empty());
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ TEST(PollReceive, TheReplyGoesToTheChannelOfTheProtocol) {
         dev.host.channelTypes = {{0, DATATYPE_STRING}, {1, DATATYPE_STRING}};
         if (c.reply != nullptr) dev.port.queue(testing_support::ReadReply{c.reply, {}, 0, {}});
         EXPECT_EQ(dev.ctrl->CollectDevData(c.flags.data(), static_cast<int>(c.flags.size())), 0) << c.name;
-        const auto& states = dev.ctrl->channelStates();
+        const auto& states = DevCtrlTesting::channelStates(*dev.ctrl);
         EXPECT_EQ((std::vector<int>{states[0], states[1], states[2]}), c.states) << c.name;
-        EXPECT_STREQ(dev.ctrl->strings().GetData()[1].GetString(), c.slot1.c_str()) << c.name;
-        EXPECT_STREQ(dev.ctrl->strings().GetData()[2].GetString(), c.slot2.c_str()) << c.name;
+        EXPECT_STREQ(DevCtrlTesting::strings(*dev.ctrl).GetData()[1].GetString(), c.slot1.c_str()) << c.name;
+        EXPECT_STREQ(DevCtrlTesting::strings(*dev.ctrl).GetData()[2].GetString(), c.slot2.c_str()) << c.name;
         EXPECT_EQ(dev.host.channelTypeQueries, c.queried) << c.name;
         ASSERT_EQ(dev.host.deliveries.size(), c.queried.size()) << c.name;
         if (!c.queried.empty()) {
@@ -47,7 +48,7 @@ TEST(PollReceive, TheReplyGoesToTheChannelOfTheProtocol) {
             EXPECT_EQ(dev.host.deliveries[0].value, c.protocol == 0 ? c.slot1 : c.slot2) << c.name;
         }
         EXPECT_EQ(static_cast<int>(dev.port.calls.size()), c.calls) << c.name;
-        EXPECT_EQ(dev.ctrl->values()[0], 0.0) << c.name;
+        EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl)[0], 0.0) << c.name;
     }
 }
 
@@ -86,11 +87,11 @@ TEST(PollReceive, ATextStaysUntilTheNextTextReplacesIt) {
     dev.ctrl->CollectDevData(flags, 2);
     dev.port.queue("TWO");  // no stop character: not a valid reply
     dev.ctrl->CollectDevData(flags, 2);
-    EXPECT_STREQ(dev.ctrl->strings().GetData()[1].GetString(), "ONE\r");
-    EXPECT_EQ(dev.ctrl->channelStates()[1], 4);
+    EXPECT_STREQ(DevCtrlTesting::strings(*dev.ctrl).GetData()[1].GetString(), "ONE\r");
+    EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[1], 4);
     dev.port.queue("THREE\r");
     dev.ctrl->CollectDevData(flags, 2);
-    EXPECT_STREQ(dev.ctrl->strings().GetData()[1].GetString(), "THREE\r");
+    EXPECT_STREQ(DevCtrlTesting::strings(*dev.ctrl).GetData()[1].GetString(), "THREE\r");
     ASSERT_EQ(dev.host.deliveries.size(), 2u);
     EXPECT_EQ(dev.host.deliveries[1].value, "THREE\r");
 }
@@ -100,8 +101,8 @@ TEST(PollReceive, WithoutPortBothChannelsHaveNothingNew) {
     dev.host.channelTypes[0] = DATATYPE_STRING;
     const int flags[2] = {1, 1};
     EXPECT_EQ(dev.ctrl->CollectDevData(flags, 2), 0);
-    EXPECT_EQ(dev.ctrl->channelStates()[1], 4);
-    EXPECT_EQ(dev.ctrl->channelStates()[2], 4);
+    EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[1], 4);
+    EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[2], 4);
     EXPECT_TRUE(dev.host.deliveries.empty());
 }
 

@@ -183,7 +183,7 @@ TEST(CommCrc, EveryCatalogueNameComputesThroughTheDriverAndLeavesNoVariable) {
     ScriptBench bench;
     for (int i = 0; i < STD_CRC_COUNT; ++i) {
         const std::string name(IOCTRL_STR_STDCRC[i].GetString());
-        const uint64_t expected = stdCrcEngine(i).Calc("123456789", 0, 9) & 0xFFFFFFFFu;
+        const uint64_t expected = comm::stdCrcEngine(i).Calc("123456789", 0, 9) & 0xFFFFFFFFu;
         EXPECT_EQ(bench.run("return comm.crc('" + name + "', '123456789')"), std::to_string(expected)) << name;
     }
     ASSERT_EQ(bench.host.all().size(), 1u);

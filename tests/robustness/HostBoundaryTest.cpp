@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "frame/DevCtrl.h"
-#include "frame/DeviceConfig.h"
+#include "frame/DevCtrlTesting.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/Device.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(HostBoundary, FlagCountsAtTheEndsOfTheIntRange) {
     for (Case c : {Case{nullptr, INT_MAX, 3}, Case{nullptr, INT_MIN, 3}, Case{two, -1, 3}, Case{two, 0, 3}}) {
         Device dev;
         EXPECT_EQ(dev.ctrl->CollectDevData(c.flags, c.count), 0) << c.count;
-        EXPECT_EQ(dev.ctrl->values().GetSize(), c.slots) << c.count;
+        EXPECT_EQ(DevCtrlTesting::values(*dev.ctrl).GetSize(), c.slots) << c.count;
         EXPECT_TRUE(dev.host.deliveries.empty()) << c.count;
         EXPECT_EQ(dev.ctrl->ChannelRefChange(c.flags, c.count), 0) << c.count;
     }
@@ -89,7 +90,7 @@ TEST(BeforeInitDevice, PollsWithZeroOneAndManyFlags) {
             EXPECT_EQ(d.value, "4142434445464748") << c.name;
         }
         EXPECT_EQ(deliveredTo, c.deliveredTo) << c.name;
-        EXPECT_EQ(dev.context().pConfig, nullptr) << c.name;
+        EXPECT_EQ(DevCtrlTesting::context(dev).pConfig, nullptr) << c.name;
     }
 }
 
@@ -121,12 +122,12 @@ TEST(BeforeInitDevice, CommandsUseTheDefaultsAndLeaveNoRecord) {
             EXPECT_EQ(host.getString("r"), "4142434445464748") << c.command;
             EXPECT_EQ(host.getDouble("st"), 0.0) << c.command;
         }
-        EXPECT_EQ(dev.context().pConfig, nullptr) << c.command;
+        EXPECT_EQ(DevCtrlTesting::context(dev).pConfig, nullptr) << c.command;
 
         // The first InitDevice still reads its blob.
         const std::vector<unsigned char> blob = testing_support::countedBlob({0, 2, 1000, 10, 16, 3});
         dev.InitDevice(blob.data(), static_cast<int>(blob.size()));
-        EXPECT_EQ(readSetting(dev.context(), SETTING_WAIT), 1000) << c.command;
+        EXPECT_EQ(comm::readSetting(DevCtrlTesting::context(dev), SETTING_WAIT), 1000) << c.command;
         dev.CleanupDevice();
     }
 }

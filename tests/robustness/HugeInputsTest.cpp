@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/Device.h"
 
 namespace {

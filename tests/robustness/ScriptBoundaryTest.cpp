@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ TEST(ScriptBoundary, StopLengthSettingOutsideTheBoundReceivesNothing) {
             const int flags[2] = {1, 1};
             EXPECT_EQ(dev.ctrl->CollectDevData(flags, 2), 0) << length;
             EXPECT_TRUE(dev.port.calls.empty()) << length << " mode " << endMode;
-            EXPECT_EQ(dev.ctrl->channelStates()[1], 4) << length;
-            EXPECT_EQ(dev.ctrl->channelStates()[2], 4) << length;
+            EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[1], 4) << length;
+            EXPECT_EQ(DevCtrlTesting::channelStates(*dev.ctrl)[2], 4) << length;
             EXPECT_TRUE(dev.host.deliveries.empty()) << length;
         }
     }

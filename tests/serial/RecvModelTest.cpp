@@ -5,6 +5,7 @@
 
 #include "serial/RecvModel.h"
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(RecvModel, BeforeInitDeviceTheDefaultsApply) {
     ctrl.UpdataCommunication(&port);
     port.queue("ABCDEFGH");  // defaults: hex protocol, 8 bytes by length, wait 500
     CString text;
-    EXPECT_EQ(CDevBas::mfRecvModel(ctrl.context(), text), 0);
+    EXPECT_EQ(CDevBas::mfRecvModel(DevCtrlTesting::context(ctrl), text), 0);
     EXPECT_STREQ(text.GetString(), "4142434445464748");
     ASSERT_EQ(port.calls.size(), 1u);
     EXPECT_EQ(port.calls[0].capacity, 8);

@@ -1,6 +1,7 @@
 #include "tests/support/Device.h"
 
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace testing_support {
 
@@ -14,6 +15,6 @@ Device::~Device() {
     if (ctrl) ctrl->CleanupDevice();
 }
 
-int Device::setting(int index) const { return readSetting(ctrl->context(), index); }
+int Device::setting(int index) const { return comm::readSetting(DevCtrlTesting::context(*ctrl), index); }
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/DevCtrl.h"
+#include "frame/DevCtrlTesting.h"
 #include "tests/support/ConfigBlob.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakePort.h"
@@ -22,7 +23,7 @@ struct Device {
 
     // DevIOCtrl as the host calls it.
     int run(const std::string& command) { return ctrl->DevIOCtrl(command.c_str()); }
-    QOLT_DATA& data() { return ctrl->context(); }
+    QOLT_DATA& data() { return DevCtrlTesting::context(*ctrl); }
     int setting(int index) const;
 
     FakeHost host;

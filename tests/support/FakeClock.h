@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "serial/ReceiveBounds.h"
+#include "serial/ReceiveBoundsTesting.h"
 
 namespace testing_support {
 

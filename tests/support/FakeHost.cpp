@@ -44,54 +44,54 @@ bool FakeHost::stored(const std::string& name) const {
 }
 
 int FakeHost::GetVarType(const char* name, DATATYPE* type) {
-    auto it = vars.find(name);
-    if (it == vars.end()) return -1;
-    *type = it->second.type;
+    const Variable* v = host_variables::findVariable(vars, name);
+    if (v == nullptr) return -1;
+    *type = v->type;
     return 0;
 }
 
 int FakeHost::GetVarInt(const char* name, int* value) {
-    auto it = vars.find(name);
-    if (it == vars.end() || it->second.type != DATATYPE_INT) return -1;
-    *value = it->second.i;
+    Variable* v = host_variables::findVariable(vars, name, DATATYPE_INT);
+    if (v == nullptr) return -1;
+    *value = v->i;
     return 0;
 }
 
 int FakeHost::GetVarDouble(const char* name, double* value) {
-    auto it = vars.find(name);
-    if (it == vars.end() || it->second.type != DATATYPE_DOUBLE) return -1;
-    *value = it->second.d;
+    Variable* v = host_variables::findVariable(vars, name, DATATYPE_DOUBLE);
+    if (v == nullptr) return -1;
+    *value = v->d;
     return 0;
 }
 
 int FakeHost::GetVarString(const char* name, std::string* value) {
-    auto it = vars.find(name);
-    if (it == vars.end() || it->second.type != DATATYPE_STRING) return -1;
-    *value = it->second.s;
+    Variable* v = host_variables::findVariable(vars, name, DATATYPE_STRING);
+    if (v == nullptr) return -1;
+    *value = v->s;
     return 0;
 }
 
 int FakeHost::SetVarInt(const char* name, int value) {
     stores.push_back({name, DATATYPE_INT, std::to_string(value)});
-    auto it = vars.find(name);
-    if (it == vars.end() || it->second.type != DATATYPE_INT) return -1;
-    it->second.i = value;
+    Variable* v = host_variables::findVariable(vars, name, DATATYPE_INT);
+    if (v == nullptr) return -1;
+    v->i = value;
     return 0;
 }
 
 int FakeHost::SetVarDouble(const char* name, double value) {
     stores.push_back({name, DATATYPE_DOUBLE, numberText(value)});
-    auto it = vars.find(name);
-    if (it == vars.end() || it->second.type != DATATYPE_DOUBLE) return -1;
-    it->second.d = value;
+    Variable* v = host_variables::findVariable(vars, name, DATATYPE_DOUBLE);
+    if (v == nullptr) return -1;
+    v->d = value;
     return 0;
 }
 
 int FakeHost::SetVarString(const char* name, std::string* value) {
     stores.push_back({name, DATATYPE_STRING, *value});
-    auto it = vars.find(name);
-    if (it == vars.end() || it->second.type != DATATYPE_STRING) return -1;
-    it->second.s = *value;
+    Variable* v = host_variables::findVariable(vars, name, DATATYPE_STRING);
+    if (v == nullptr) return -1;
+    v->s = *value;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IDevHost.h"
+#include "VariableTable.h"
 
 namespace testing_support {
 
@@ -48,7 +49,7 @@ public:
     // Whether a variable was stored into at all.
     bool stored(const std::string& name) const;
 
-    std::map<std::string, Variable> vars;
+    host_variables::VariableTable<Variable> vars;
     std::vector<Store> stores;
     std::map<int, int> channelTypes;    // channel index -> type; absent: GetChannelType fails
     std::vector<int> channelTypeQueries;

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/Numeric.h"
-#include "frame/VarAccess.h"
+#include "service/Numeric.h"
+#include "service/VarAccess.h"
 #include "tests/support/Device.h"
+#include "frame/DevCtrlTesting.h"
 
 namespace {
 
@@ -85,14 +86,14 @@ TEST_F(VarFixture, ToTRoundsAndFailsOnStrings) {
 TEST(VarAccessWithoutHost, EveryNameIsALiteralAndStoresFail) {
     CDevCtrl dev("d", nullptr);
     double out = 0;
-    EXPECT_EQ(CDevServer::SvrGetParaValue(dev.context(), "4.5", out), 1);
+    EXPECT_EQ(CDevServer::SvrGetParaValue(DevCtrlTesting::context(dev), "4.5", out), 1);
     EXPECT_EQ(out, 4.5);
     double v = 1;
-    EXPECT_EQ(CDevServer::SvrSetParaValue(dev.context(), "x", v), 0);
+    EXPECT_EQ(CDevServer::SvrSetParaValue(DevCtrlTesting::context(dev), "x", v), 0);
     DATATYPE type = DATATYPE_INT;
-    EXPECT_EQ(static_cast<unsigned>(CDevCtrl::GetParamType_Fun(dev.context(), "x", type)), 0x80000000u);
-    EXPECT_EQ(static_cast<unsigned>(CDevCtrl::GetParamType_Fun(dev.context(), "", type)), 0x80000001u);
-    EXPECT_EQ(static_cast<unsigned>(CDevCtrl::GetParamValue_Fun(dev.context(), "x", DATATYPE_INT, nullptr)),
+    EXPECT_EQ(static_cast<unsigned>(CDevCtrl::GetParamType_Fun(DevCtrlTesting::context(dev), "x", type)), 0x80000000u);
+    EXPECT_EQ(static_cast<unsigned>(CDevCtrl::GetParamType_Fun(DevCtrlTesting::context(dev), "", type)), 0x80000001u);
+    EXPECT_EQ(static_cast<unsigned>(CDevCtrl::GetParamValue_Fun(DevCtrlTesting::context(dev), "x", DATATYPE_INT, nullptr)),
               0x80000001u);
 }
 

@@ -6,14 +6,31 @@
 #include "compat/CArray.h"
 
 enum SettingIndex : int {
-    SETTING_PROTOCOL = 0,     // 0 string protocol, 1 hexadecimal protocol
-    SETTING_END_MODE = 1,     // how a serial read ends, 0 to 4
+    SETTING_PROTOCOL = 0,     // a ProtocolType
+    SETTING_END_MODE = 1,     // an EndMode
     SETTING_WAIT = 2,         // communication wait time, handed to the port
     SETTING_STOP_CHAR = 3,    // low 8 bits are the stop byte
     SETTING_STOP_LENGTH = 4,  // bytes
     SETTING_START_CHAR = 5,   // low 8 bits are the start byte
 };
 constexpr int SETTING_COUNT = 6;
+
+// The values of SETTING_PROTOCOL: what crosses the line for a text.
+enum ProtocolType : int {
+    STRING_PROTOCOL = 0,  // the text's own bytes
+    HEX_PROTOCOL = 1,     // the text is hexadecimal digits, two a byte
+};
+constexpr int PROTOCOL_TYPES = 2;
+
+// The values of SETTING_END_MODE: how a serial read ends.
+enum EndMode : int {
+    END_BY_STOP_CHAR = 0,
+    END_BY_LENGTH = 1,
+    END_BY_TIME = 2,
+    END_BY_STOP_CHAR_OR_LENGTH = 3,
+    END_BY_START_AND_STOP_CHAR = 4,
+};
+constexpr int END_MODES = 5;
 constexpr int DEFAULT_SETTINGS[SETTING_COUNT] = {1, 1, 500, 13, 8, 2};
 
 // The configuration record: storage for at least six settings.
@@ -33,5 +50,7 @@ struct DeviceSettings {
 
 // Before InitDevice there is no record; every poll, command and channel write
 // then works with the defaults rather than touching a missing record.
+namespace comm {
 DeviceSettings readSettings(const QOLT_DATA& data) noexcept;
 int readSetting(const QOLT_DATA& data, int index) noexcept;
+}  // namespace comm

@@ -1,10 +1,10 @@
-#include "command/Split.h"
+#include "service/Split.h"
 
 #include <cstring>
 
-namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+#include "compat/Blank.h"
 
+namespace {
 // First occurrence of sep[0..sepLength) within [begin, end), or nullptr.
 const char* findIn(const char* begin, const char* end, const char* sep, size_t sepLength) {
     if (static_cast<size_t>(end - begin) < sepLength) return nullptr;
@@ -43,8 +43,8 @@ std::vector<CString> splitAt(CString& text, const char* sep, size_t sepLength) {
     while (hit != nullptr) {
         items.emplace_back(begin, static_cast<int>(hit - begin));
         begin = hit + sepLength;
-        while (begin < end && isBlank(*begin)) ++begin;
-        while (end > begin && isBlank(end[-1])) --end;
+        while (begin < end && comm::isBlank(*begin)) ++begin;
+        while (end > begin && comm::isBlank(end[-1])) --end;
         hit = findIn(begin, end, sep, sepLength);
     }
     items.emplace_back(begin, static_cast<int>(end - begin));

@@ -25,6 +25,12 @@ void SvrStr2Hbyte(CString& text, CString& hex);
 int SvrChangeStrIncode(CByteArray& bytes, int mode);
 }  // namespace CDevServer
 
+namespace comm {
 // True when every character is a hexadecimal digit (either case): the
 // commands that send hexadecimal text check it with this before sending.
 bool isHexText(const CString& text) noexcept;
+
+// The text cut at every space by the argument-splitting rule and joined again,
+// so "01 02 03" becomes "010203" (blanks around the later pieces go as well).
+CString withoutSpaces(CString text);
+}  // namespace comm

@@ -1,4 +1,4 @@
-#include "frame/Numeric.h"
+#include "service/Numeric.h"
 
 #include <cerrno>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "command/Split.h"
+#include "service/Split.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "service/Split.h"
 
 namespace {
 const char HEX_DIGITS[] = "0123456789ABCDEF";
@@ -100,9 +102,21 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 
 }  // namespace CDevServer
 
+namespace comm {
+
 bool isHexText(const CString& text) noexcept {
     for (int i = 0; i < text.GetLength(); ++i) {
         if (digitValue(text[i]) < 0) return false;
     }
     return true;
 }
+
+CString withoutSpaces(CString text) {
+    // Without a space the cut gives the text back whole: nothing to build.
+    if (text.Find(' ') < 0) return text;
+    CString joined;
+    for (const CString& piece : CDevServer::SplitCString(text, " ")) joined += piece;
+    return joined;
+}
+
+}  // namespace comm

@@ -1,4 +1,6 @@
-#include "frame/DeviceConfig.h"
+#include "service/DeviceConfig.h"
+
+namespace comm {
 
 int readSetting(const QOLT_DATA& data, int index) noexcept {
     if (index < 0 || index >= SETTING_COUNT) return 0;
@@ -11,3 +13,5 @@ DeviceSettings readSettings(const QOLT_DATA& data) noexcept {
                           readSetting(data, SETTING_WAIT),        readSetting(data, SETTING_STOP_CHAR),
                           readSetting(data, SETTING_STOP_LENGTH), readSetting(data, SETTING_START_CHAR)};
 }
+
+}  // namespace comm

@@ -1,8 +1,8 @@
-#include "frame/VarAccess.h"
+#include "service/VarAccess.h"
 
 #include <utility>
 
-#include "frame/Numeric.h"
+#include "service/Numeric.h"
 
 namespace {
 DATATYPE askType(QOLT_DATA& data, const CString& name) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "checks/HexConvert.h"
+#include "service/HexConvert.h"
 #include "tests/support/Bytes.h"
 
 namespace {
@@ -94,11 +94,11 @@ TEST(HexConvert, EveryPairReadsAsTheLibraryReadsIt) {
 }
 
 TEST(HexConvert, IsHexTextAcceptsDigitsOfEitherCaseOnly) {
-    EXPECT_TRUE(isHexText("0123456789abcdefABCDEF"));
-    EXPECT_TRUE(isHexText(""));
-    EXPECT_FALSE(isHexText("4G"));
-    EXPECT_FALSE(isHexText("01 02"));
-    EXPECT_FALSE(isHexText("-1"));
+    EXPECT_TRUE(comm::isHexText("0123456789abcdefABCDEF"));
+    EXPECT_TRUE(comm::isHexText(""));
+    EXPECT_FALSE(comm::isHexText("4G"));
+    EXPECT_FALSE(comm::isHexText("01 02"));
+    EXPECT_FALSE(comm::isHexText("-1"));
 }
 
 }  // namespace

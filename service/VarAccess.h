@@ -20,6 +20,7 @@ int SvrSetParaValue(QOLT_DATA& data, CString name, CString& value);
 // Number read made an integer; 1 on success, 0 (out unchanged) otherwise.
 int to_T(QOLT_DATA& data, CString& name, int& out);
 
+namespace comm {
 // Store a number or text and ignore whether the variable took it: most
 // commands write their status and result this way.
 inline void storeNumber(QOLT_DATA& data, const CString& name, double value) {
@@ -32,3 +33,4 @@ inline void storeText(QOLT_DATA& data, const CString& name, CString& value) {
 inline void storeText(QOLT_DATA& data, const CString& name, CString&& value) {
     CDevServer::SvrSetParaValue(data, name, value);
 }
+}  // namespace comm
