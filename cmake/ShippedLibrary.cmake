@@ -1,7 +1,9 @@
 # The file names the plug-in ships under. A cross toolchain may name the
 # Linux build (COMM_LIBRARY_NAME, COMM_LIBRARY_SOVERSION); the native build
-# keeps plain libComm.so.
+# keeps plain libComm.so. Every build carries the project's version.
 function(comm_shipped_library target)
+  # The version a user reads from the file (cmake/Version.cmake).
+  target_sources(${target} PRIVATE ${COMM_VERSION_SOURCE})
   if(WIN32)
     # Comm.dll rather than MinGW's libComm.dll. A PE file has no hidden
     # visibility: the .def file is what keeps its export table to the two

@@ -8,13 +8,15 @@
 
 namespace {
 constexpr int QOLT_WRITE_SENT = 1;
-constexpr int QOLT_WRITE_NO_EQUALS = 0;
 constexpr int QOLT_WRITE_WRONG_CHANNEL = -3;
 constexpr int QOLT_WRITE_EMPTY_VALUE = -5;
 constexpr int QOLT_WRITE_BAD_HEX = -6;
-// Our own code: the value was not sent (no port, or the port took nothing),
-// so that a host's channel write sees the failure as 7 instead of success.
+// Our own codes, so that a failure is never taken for success (0 or 1):
+// the value was not sent (no port, or the port took nothing), 7 for the
+// host; no "=" between channel and value (a script's QOLT_WRITE(1:ABC)),
+// nothing sent, 8 for the host.
 constexpr int QOLT_WRITE_NOT_SENT = -7;
+constexpr int QOLT_WRITE_NO_EQUALS = -8;
 
 constexpr int STRING_CHANNEL = 1;
 }  // namespace

@@ -1,9 +1,12 @@
 // "SETPARAM(index=value, ...)": changes settings in memory, item by item.
+#include <utility>
 #include <vector>
 
 #include "command/DataCommands.h"
 #include "service/Split.h"
 #include "service/DeviceConfig.h"
+#include "service/Numeric.h"
+#include "service/PortWait.h"
 #include "service/VarAccess.h"
 
 namespace {
@@ -13,7 +16,10 @@ constexpr int SETPARAM_APPLIED = 0;
 constexpr int SETPARAM_REJECTED = -2;
 
 // The value a setting stores, or false when the setting refuses it.
-bool acceptedValue(int index, int value, int& stored) {
+bool acceptedValue(int index, double number, int& stored) {
+    // A wait is bounded rather than rounded through 32 bits (service/PortWait.h).
+    if (index == SETTING_WAIT) return comm::scriptWait(number, stored);
+    int value = CDevServer::Double2Int(number);
     switch (index) {
         case SETTING_PROTOCOL:
             if (value < 0 || value >= PROTOCOL_TYPES) return false;
@@ -42,12 +48,13 @@ int mf_SetParam(QOLT_DATA& data, CString& args) {
     for (CString& item : CDevServer::SplitCString(args, ",")) {
         CString left, right;
         if (CDevServer::SvrGetCmdStr(item, "=", left, right) == 0) return SETPARAM_REJECTED;
-        int index = 0, value = 0;  // a string variable reads as 0
+        int index = 0;  // a string variable reads as 0, here and on the right
         to_T(data, left, index);
         if (index < 0 || index >= SETTING_COUNT) return SETPARAM_REJECTED;
-        to_T(data, right, value);
+        double number = 0.0;
+        CDevServer::SvrGetParaValue(data, std::move(right), number);
         int stored = 0;
-        if (!acceptedValue(index, value, stored)) return SETPARAM_REJECTED;
+        if (!acceptedValue(index, number, stored)) return SETPARAM_REJECTED;
         settings[index] = stored;
     }
     return SETPARAM_APPLIED;

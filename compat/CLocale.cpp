@@ -1,7 +1,6 @@
 #include "compat/CLocale.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #if defined(_WIN32)
 #include <locale.h>
@@ -46,8 +45,6 @@ int formatC(char* out, unsigned long size, const char* format, va_list args) {
         room.resize(room.size() * 2);
     }
 }
-
-double strtodC(const char* text, char** end) { return _strtod_l(text, end, cLocale()); }
 #else
 namespace {
 locale_t cLocale() {
@@ -72,11 +69,6 @@ private:
 int formatC(char* out, unsigned long size, const char* format, va_list args) {
     ScopedCLocale scope;
     return std::vsnprintf(out, size, format, args);
-}
-
-double strtodC(const char* text, char** end) {
-    ScopedCLocale scope;
-    return std::strtod(text, end);
 }
 #endif
 

@@ -1,5 +1,7 @@
-// Number formatting and parsing in the C locale, whatever locale the host
-// process has set: scripts and devices always use a decimal point.
+// printf-style formatting in the C locale, whatever locale the host process
+// has set. The driver's numbers are read and printed by compat/Numbers.h,
+// the same on every build; this serves CString::Format, which the driver
+// gives only integer and text conversions, printed alike by every C library.
 #pragma once
 
 #include <cstdarg>
@@ -12,7 +14,5 @@ int formatC(char* out, unsigned long size, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)))
 #endif
     ;
-// strtod in the C locale.
-double strtodC(const char* text, char** end);
 
 }  // namespace compat

@@ -33,6 +33,11 @@ for first = 0, registers - 1 do
     local what = string.format("registers %d-%d", first, first + count - 1)
     local reply = comm.bytes(comm.get("reply"))
 
+    -- A slave that never answers would cost the wait time 136 times over.
+    if first == 0 and count == 1 and comm.get("st") == -4 then
+      comm.fail(string.format("no reply from address %d: check the address, the wiring and the line settings", address))
+      return
+    end
     if comm.check(comm.get("st") == 0 and #reply == length, what .. ": a reply of " .. length .. " bytes") then
       -- A frame followed by its own CRC has the CRC 0.
       comm.check(comm.crc("CRC-16/MODBUS", reply) == 0, what .. ": CRC")

@@ -8,10 +8,12 @@
 #include "IDevHost.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
+#include "compat/Numbers.h"
 #include "service/ConfigBlob.h"
 #include "service/DeviceConfig.h"
 #include "service/Numeric.h"
 #include "frame/OwnerArchive.h"
+#include "serial/ReceiveChecks.h"
 #include "serial/RecvModel.h"
 
 namespace {
@@ -124,13 +126,15 @@ int CDevCtrl::CollectDevData(const int* channelRefs, int count) {
         _InitValueArray(count);
         if (m_pHost == nullptr) return -3;
 
-        receiveIntoChannels(channelRefs, count);
+        const int received = receiveIntoChannels(channelRefs, count);
         deliverToHost(count);
-        return static_cast<int>(m_arrValue[0]);
+        // Nothing received is no failure of a poll; settings that cannot keep
+        // a reply are, or a poll would report success while it never reads.
+        return received == RECEIVE_NOT_KEPT ? RECEIVE_NOT_KEPT : static_cast<int>(m_arrValue[0]);
     });
 }
 
-void CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
+int CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
     // The receive step always writes channels 1 and 2, so their slots
     // exist even for a host that declared fewer channels.
     if (m_arrValue.GetSize() < RECEIVE_CHANNELS + 1) m_arrValue.SetSize(RECEIVE_CHANNELS + 1);
@@ -141,9 +145,10 @@ void CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
     for (int k = 1; k <= count; ++k) states[k] = channelRefs[k - 1];
 
     const int protocol = comm::readSetting(m_data, SETTING_PROTOCOL);
+    int code = RECEIVE_OK;
     if (states[1] == CHANNEL_WANTED || states[2] == CHANNEL_WANTED) {
         CString text;
-        CDevBas::mfRecvModel(m_data, text);
+        code = CDevBas::mfRecvModel(m_data, text);
         if (text.IsEmpty()) {
             states[1] = states[2] = CHANNEL_NOTHING_NEW;
         } else {
@@ -160,6 +165,7 @@ void CDevCtrl::receiveIntoChannels(const int* channelRefs, int count) {
         states[1] = states[2] = CHANNEL_NOTHING_NEW;
     }
     m_arrValue[0] = 0.0;
+    return code;
 }
 
 void CDevCtrl::deliverToHost(int count) {
@@ -215,21 +221,15 @@ int CDevCtrl::WriteChannel(int channel, DATATYPE type, void* value) {
         // The channel number is the index + 1; a host may pass INT_MAX, which
         // stays INT_MAX (a channel no protocol calls 1) instead of overflowing.
         const int number = channel < INT_MAX ? channel + 1 : INT_MAX;
+        // Numbers are printed as "%d" and "%lf" by the one printer of every
+        // build, so the desktop sends "inf" as the panel does.
         CString args;
-        if (value != nullptr) {
-            switch (type) {
-                case DATATYPE_DOUBLE:
-                    args.Format("%d=%lf", number, *static_cast<const double*>(value));
-                    break;
-                case DATATYPE_STRING:
-                    args.Format("%d=%s", number, static_cast<const char*>(value));
-                    break;
-                case DATATYPE_INT:
-                    args.Format("%d=%d", number, *static_cast<const int*>(value));
-                    break;
-                default:
-                    break;
-            }
+        if (value != nullptr && (type == DATATYPE_DOUBLE || type == DATATYPE_STRING || type == DATATYPE_INT)) {
+            compat::appendDecimal(args, number);
+            args += '=';
+            if (type == DATATYPE_DOUBLE) compat::appendFixed(args, *static_cast<const double*>(value));
+            if (type == DATATYPE_STRING) args += static_cast<const char*>(value);
+            if (type == DATATYPE_INT) compat::appendDecimal(args, *static_cast<const int*>(value));
         }
         if (args.IsEmpty()) {
             m_arrValue[0] = EMPTY_COMMAND_RESULT;  // as for a command without parentheses

@@ -34,7 +34,8 @@ private:
     // A poll in two steps: the receive fills the state and string slots of
     // channels 1 and 2, then the host is handed every declared channel with
     // a new value.
-    void receiveIntoChannels(const int* channelRefs, int count);
+    // The receive code, RECEIVE_OK when no channel asked for a receive.
+    int receiveIntoChannels(const int* channelRefs, int count);
     void deliverToHost(int count);
     int runCommand(CString& command);
     void releaseConfiguration() noexcept;

@@ -12,6 +12,7 @@
 #include "HostCodes.h"
 #include "frame/DevCtrl.h"
 #include "fuzz/FuzzInput.h"
+#include "serial/ReceiveChecks.h"
 #include "tests/support/Device.h"
 
 namespace {
@@ -41,7 +42,9 @@ void poll(FuzzedDataProvider& in, CDevCtrl& dev) {
     const bool noArray = flags.empty() && in.ConsumeBool();
     const int count = noArray ? fuzzing::edgyInt(in, 4) : static_cast<int>(flags.size());
     const int result = dev.CollectDevData(noArray ? nullptr : flags.data(), count);
-    if (result != 0 && result != -3 && result != HOST_CODE_FAILURE) std::abort();
+    // -6: settings that cannot keep a reply, which only a stored
+    // configuration holds.
+    if (result != 0 && result != -3 && result != RECEIVE_NOT_KEPT && result != HOST_CODE_FAILURE) std::abort();
 }
 
 }  // namespace

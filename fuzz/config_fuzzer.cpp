@@ -9,6 +9,7 @@
 
 #include "frame/DevCtrl.h"
 #include "frame/DevCtrlTesting.h"
+#include "serial/ReceiveChecks.h"
 #include "service/ConfigBlob.h"
 #include "service/DeviceConfig.h"
 #include "tests/support/FakeHost.h"
@@ -49,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dev.InitDevice(data, length);
     const std::vector<int> first = settingsOf(dev);
 
+    // A poll fails only when the settings cannot keep a reply.
+    const bool keeps = (first[SETTING_PROTOCOL] == STRING_PROTOCOL || first[SETTING_PROTOCOL] == HEX_PROTOCOL) &&
+                       first[SETTING_END_MODE] >= 0 && first[SETTING_END_MODE] < END_MODES;
     const int flags[2] = {1, 1};
-    if (dev.CollectDevData(flags, 2) != 0) std::abort();
+    if (dev.CollectDevData(flags, 2) != (keeps ? 0 : RECEIVE_NOT_KEPT)) std::abort();
     dev.DevIOCtrl("READ(r)");
 
     dev.CleanupDevice();

@@ -4,6 +4,7 @@
 #include "service/HexConvert.h"
 #include "compat/CByteArray.h"
 #include "service/DeviceConfig.h"
+#include "service/PortWait.h"
 
 namespace CDevServer {
 
@@ -18,7 +19,7 @@ int SvrWriteComm(QOLT_DATA& data, int protocol, CString& text) {
     }
     if (data.pComm == nullptr || bytes.GetSize() == 0) return 0;
     int count = bytes.GetSize();
-    return data.pComm->WriteData(bytes.GetData(), &count, static_cast<unsigned int>(comm::readSetting(data, SETTING_WAIT)));
+    return data.pComm->WriteData(bytes.GetData(), &count, comm::portWait(static_cast<unsigned int>(comm::configuredWait(data))));
 }
 
 int SvrClearCommInBuff(QOLT_DATA& data) {

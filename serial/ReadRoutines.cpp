@@ -4,6 +4,7 @@
 
 #include "ICommunication.h"
 #include "serial/ReceiveBounds.h"
+#include "service/PortWait.h"
 
 namespace {
 constexpr int BLOCK_SIZE = 512;
@@ -59,9 +60,11 @@ bool endsWith(const CByteArray& received, const CByteArray& stopBytes, int count
 }
 }  // namespace
 
+// Every routine hands its port calls the wait bounded by comm::portWait.
 namespace CDevServer {
 
 int mfReadCommUseSleep(QOLT_DATA& data, CByteArray& received, unsigned int wait) {
+    wait = comm::portWait(wait);
     ICommunication* port = data.pComm;
     if (port == nullptr) return NO_PORT;
     received.SetSize(0);
@@ -72,6 +75,7 @@ int mfReadCommUseSleep(QOLT_DATA& data, CByteArray& received, unsigned int wait)
 }
 
 int mfReadCommUseStopChar(QOLT_DATA& data, CByteArray& received, unsigned int wait, unsigned char stopChar) {
+    wait = comm::portWait(wait);
     ICommunication* port = data.pComm;
     if (port == nullptr) return NO_PORT;
     received.SetSize(0);
@@ -84,6 +88,7 @@ int mfReadCommUseStopChar(QOLT_DATA& data, CByteArray& received, unsigned int wa
 }
 
 int mfReadCommUseLength(QOLT_DATA& data, CByteArray& received, unsigned int wait, int length) {
+    wait = comm::portWait(wait);
     const bool usable = comm::isUsableReceiveLength(length);
     received.SetSize(usable ? length : 0);
     if (data.pComm == nullptr) return NO_PORT;
@@ -97,6 +102,7 @@ int mfReadCommUseLength(QOLT_DATA& data, CByteArray& received, unsigned int wait
 
 int mfReadCommUseStopCharOrLength(QOLT_DATA& data, CByteArray& received, unsigned char stopChar, unsigned int wait,
                                   int length) {
+    wait = comm::portWait(wait);
     if (data.pComm == nullptr) return NO_PORT;
     received.SetSize(0);
     if (!comm::isUsableReceiveLength(length) || length == 0) return 0;
@@ -109,6 +115,7 @@ int mfReadCommUseStopCharOrLength(QOLT_DATA& data, CByteArray& received, unsigne
 }
 
 int mfReadCommUseStopStr(QOLT_DATA& data, CByteArray& received, unsigned int wait, CByteArray& stopBytes) {
+    wait = comm::portWait(wait);
     ICommunication* port = data.pComm;
     if (port == nullptr) return NO_PORT;
     received.SetSize(0);

@@ -13,6 +13,10 @@ constexpr int RECEIVE_ARGUMENT_COUNT = -1;  // commands only
 constexpr int RECEIVE_UNUSABLE_CONDITION = -2;
 constexpr int RECEIVE_NOTHING = -4;  // also: no port
 constexpr int RECEIVE_CONDITION_NOT_MET = -5;
+// The configured receive only: the settings cannot keep a reply (a protocol
+// type other than 0 and 1, or a read end mode outside 0 to 4, which only a
+// stored configuration can hold). Nothing is read, so nothing is lost.
+constexpr int RECEIVE_NOT_KEPT = -6;
 
 namespace CDevBas {
 // The reply must end with the stop character (kept in the reply).

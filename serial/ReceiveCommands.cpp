@@ -1,11 +1,13 @@
 #include "serial/ReceiveCommands.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "service/HexConvert.h"
 #include "service/Split.h"
 #include "service/DeviceConfig.h"
+#include "service/PortWait.h"
 #include "service/VarAccess.h"
 #include "serial/ReadRoutines.h"
 #include "serial/ReceiveChecks.h"
@@ -20,6 +22,15 @@ int numberArgument(QOLT_DATA& data, CString item) {
     int value = 0;
     to_T(data, item, value);
     return value;
+}
+
+// A wait argument: false for a negative one, which is refused as an
+// unusable end condition; a longer one than the port may be handed is
+// bounded (service/PortWait.h).
+bool waitArgument(QOLT_DATA& data, CString item, int& wait) {
+    double number = 0.0;  // a string variable reads as 0
+    CDevServer::SvrGetParaValue(data, std::move(item), number);
+    return comm::scriptWait(number, wait);
 }
 
 unsigned char charArgument(QOLT_DATA& data, const CString& item) {
@@ -104,7 +115,8 @@ namespace CDevBas {
 
 int mf_RecvDataByLength(QOLT_DATA& data, CString& args) {
     return receiveCommand(data, args, 5, [&](const Arguments& a, int, CByteArray& received) {
-        const int wait = numberArgument(data, a[1]);
+        int wait = 0;
+        if (!waitArgument(data, a[1], wait)) return RECEIVE_UNUSABLE_CONDITION;
         const int length = numberArgument(data, a[2]);
         return mfRecvDataLengthCheck(data, received, wait, length);
     });
@@ -112,7 +124,8 @@ int mf_RecvDataByLength(QOLT_DATA& data, CString& args) {
 
 int mf_RecvDataByStopChar(QOLT_DATA& data, CString& args) {
     return receiveCommand(data, args, 5, [&](const Arguments& a, int, CByteArray& received) {
-        const int wait = numberArgument(data, a[1]);
+        int wait = 0;
+        if (!waitArgument(data, a[1], wait)) return RECEIVE_UNUSABLE_CONDITION;
         const unsigned char stop = charArgument(data, a[2]);
         return mfRecvDataEndcharCheck(data, received, wait, stop);
     });
@@ -120,7 +133,8 @@ int mf_RecvDataByStopChar(QOLT_DATA& data, CString& args) {
 
 int mf_RecvDataByTime(QOLT_DATA& data, CString& args) {
     return receiveCommand(data, args, 4, [&](const Arguments& a, int, CByteArray& received) {
-        const int wait = numberArgument(data, a[1]);
+        int wait = 0;
+        if (!waitArgument(data, a[1], wait)) return RECEIVE_UNUSABLE_CONDITION;
         if (CDevServer::mfReadCommUseSleep(data, received, static_cast<unsigned int>(wait)) < 1) {
             received.SetSize(0);
             return RECEIVE_NOTHING;
@@ -131,7 +145,8 @@ int mf_RecvDataByTime(QOLT_DATA& data, CString& args) {
 
 int mf_RecvDataByStopCharOrLength(QOLT_DATA& data, CString& args) {
     return receiveCommand(data, args, 6, [&](const Arguments& a, int, CByteArray& received) {
-        const int wait = numberArgument(data, a[1]);
+        int wait = 0;
+        if (!waitArgument(data, a[1], wait)) return RECEIVE_UNUSABLE_CONDITION;
         const int length = numberArgument(data, a[2]);
         const unsigned char stop = charArgument(data, a[3]);
         return mfRecvDataLengthOrEndcharCheck(data, received, wait, length, stop);
@@ -140,7 +155,8 @@ int mf_RecvDataByStopCharOrLength(QOLT_DATA& data, CString& args) {
 
 int mf_RecvDataByStartCharAndStopChar(QOLT_DATA& data, CString& args) {
     return receiveCommand(data, args, 6, [&](const Arguments& a, int, CByteArray& received) {
-        const int wait = numberArgument(data, a[1]);
+        int wait = 0;
+        if (!waitArgument(data, a[1], wait)) return RECEIVE_UNUSABLE_CONDITION;
         const unsigned char start = charArgument(data, a[2]);
         const unsigned char stop = charArgument(data, a[3]);
         return mfRecvDataStarAndEndcharCheck(data, received, wait, start, stop);
@@ -156,7 +172,7 @@ int mf_RecvDataByStartStrAndStopStr(QOLT_DATA& data, CString& args) {
         const bool startUsable = textBytes(startText, format, true, start);
         if (!startUsable || !textBytes(stopText, format, false, stop)) return RECEIVE_UNUSABLE_CONDITION;
         if (data.pComm == nullptr) return RECEIVE_NOTHING;
-        const unsigned int wait = static_cast<unsigned int>(comm::readSetting(data, SETTING_WAIT));
+        const unsigned int wait = static_cast<unsigned int>(comm::configuredWait(data));
         if (CDevServer::mfReadCommUseStopStr(data, received, wait, stop) <= 0) return RECEIVE_NOTHING;
         return cutStartStopFrame(received, start, stop);
     });

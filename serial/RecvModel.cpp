@@ -24,8 +24,17 @@ int receiveByMode(QOLT_DATA& data, const DeviceSettings& s, CByteArray& received
             return CDevBas::mfRecvDataStarAndEndcharCheck(data, received, s.wait, lowByte(s.startChar),
                                                           lowByte(s.stopChar));
         default:
-            return RECEIVE_OK;  // an unknown mode is no error: nothing is read
+            return RECEIVE_NOT_KEPT;
     }
+}
+
+// SETPARAM accepts only these; a stored configuration may hold others, which
+// are kept as they are. Receiving by them would take a reply from the port
+// and then report success with an empty text (another protocol type) or
+// with no reply at all (another end mode).
+bool keepsReplies(const DeviceSettings& s) {
+    const bool protocol = s.protocol == STRING_PROTOCOL || s.protocol == HEX_PROTOCOL;
+    return protocol && s.endMode >= 0 && s.endMode < END_MODES;
 }
 }  // namespace
 
@@ -33,13 +42,14 @@ namespace CDevBas {
 
 int mfRecvModel(QOLT_DATA& data, CString& text) {
     const DeviceSettings settings = comm::readSettings(data);
+    text = CString();
+    if (!keepsReplies(settings)) return RECEIVE_NOT_KEPT;
     CByteArray received;
     const int code = receiveByMode(data, settings, received);
-    text = CString();
     if (received.GetSize() == 0) return code;
     if (settings.protocol == STRING_PROTOCOL) {
         CDevServer::SvrByte2Str(received, text);
-    } else if (settings.protocol == HEX_PROTOCOL) {
+    } else {
         CDevServer::SvrHByte2HStr(received, text);
     }
     return code;

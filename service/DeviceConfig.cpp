@@ -1,5 +1,7 @@
 #include "service/DeviceConfig.h"
 
+#include "service/PortWait.h"
+
 namespace comm {
 
 int readSetting(const QOLT_DATA& data, int index) noexcept {
@@ -10,7 +12,7 @@ int readSetting(const QOLT_DATA& data, int index) noexcept {
 
 DeviceSettings readSettings(const QOLT_DATA& data) noexcept {
     return DeviceSettings{readSetting(data, SETTING_PROTOCOL),    readSetting(data, SETTING_END_MODE),
-                          readSetting(data, SETTING_WAIT),        readSetting(data, SETTING_STOP_CHAR),
+                          configuredWait(data),                   readSetting(data, SETTING_STOP_CHAR),
                           readSetting(data, SETTING_STOP_LENGTH), readSetting(data, SETTING_START_CHAR)};
 }
 

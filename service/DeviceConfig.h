@@ -8,7 +8,7 @@
 enum SettingIndex : int {
     SETTING_PROTOCOL = 0,     // a ProtocolType
     SETTING_END_MODE = 1,     // an EndMode
-    SETTING_WAIT = 2,         // communication wait time, handed to the port
+    SETTING_WAIT = 2,         // communication wait time in ms, bounded as service/PortWait.h says
     SETTING_STOP_CHAR = 3,    // low 8 bits are the stop byte
     SETTING_STOP_LENGTH = 4,  // bytes
     SETTING_START_CHAR = 5,   // low 8 bits are the start byte
@@ -42,7 +42,7 @@ struct DeviceConfig {
 struct DeviceSettings {
     int protocol;
     int endMode;
-    int wait;
+    int wait;  // never negative: comm::configuredWait
     int stopChar;
     int stopLength;
     int startChar;

@@ -1,9 +1,9 @@
 #include "service/HexConvert.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "compat/Numbers.h"
 #include "service/Split.h"
 
 namespace {
@@ -36,7 +36,7 @@ unsigned char pairValue(char high, char low) noexcept {
     if ((h | l) >= 0) return static_cast<unsigned char>(h * 16 + l);
     char pair[3] = {high, low, '\0'};
     const char* text = pair[0] == '-' ? pair + 1 : pair;
-    return static_cast<unsigned char>(std::strtoul(text, nullptr, 16));
+    return static_cast<unsigned char>(compat::readUnsigned(text, 16));
 }
 
 void appendHex(unsigned char byte, char* out) noexcept {

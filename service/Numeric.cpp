@@ -1,21 +1,19 @@
 #include "service/Numeric.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <strings.h>
 #include <utility>
 
-#include "compat/CLocale.h"
+#include "compat/Numbers.h"
 
 namespace {
 // The C library's unsigned conversion in the row's base, low 32 bits kept.
-unsigned int readUnsigned(const CString& text, int base) {
-    return static_cast<unsigned int>(std::strtoull(text.GetString(), nullptr, base));
+unsigned int readLow32(const CString& text, int base) {
+    return static_cast<unsigned int>(compat::readUnsigned(text.GetString(), base));
 }
 
 int storeSignedInt(const CString& text, void* out, bool positive, int base) {
-    unsigned int value = readUnsigned(text, base);
+    unsigned int value = readLow32(text, base);
     if (!positive) value = 0u - value;
     *static_cast<int*>(out) = static_cast<int>(value);
     return 0;
@@ -27,23 +25,23 @@ int cstringToUInt(CString text, void* out, bool positive) { return storeSignedIn
 int cstringToLong(CString text, void* out, bool positive) { return storeSignedInt(text, out, positive, 10); }
 
 int cstringToHex(CString text, void* out, bool /*positive: the minus is ignored*/) {
-    *static_cast<int*>(out) = static_cast<int>(readUnsigned(text, 16));
+    *static_cast<int*>(out) = static_cast<int>(readLow32(text, 16));
     return 0;
 }
 
 int cstringToOct(CString text, void* out, bool /*positive: the minus is ignored*/) {
-    *static_cast<int*>(out) = static_cast<int>(readUnsigned(text, 8));
+    *static_cast<int*>(out) = static_cast<int>(readLow32(text, 8));
     return 0;
 }
 
 int cstringToFloat(CString text, void* out, bool positive) {
-    const auto value = static_cast<float>(compat::strtodC(text.GetString(), nullptr));
+    const auto value = static_cast<float>(compat::readDouble(text.GetString()));
     *static_cast<float*>(out) = positive ? value : -value;
     return 0;
 }
 
 int cstringToDouble(CString text, void* out, bool positive) {
-    const double value = compat::strtodC(text.GetString(), nullptr);
+    const double value = compat::readDouble(text.GetString());
     *static_cast<double*>(out) = positive ? value : -value;
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "lua/CommTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <lua.hpp>
 #include <thread>
 
+#include "lua/Interrupt.h"
 #include "lua/LuaArguments.h"
 #include "tool/VariableDeclaration.h"
 
@@ -173,6 +175,9 @@ int commWrite(lua_State* state) {
     else if (lua_type(state, 2) == LUA_TNUMBER)
         type = lua_isinteger(state, 2) ? DATATYPE_INT : DATATYPE_DOUBLE;
     write.value = valueOf(state, 2, type, "comm.write", "the value");
+    // The driver takes a channel's text up to its first zero byte.
+    if (type == DATATYPE_STRING && write.value.stringValue.find('\0') != std::string::npos)
+        throw ScriptError("comm.write: the value holds a zero byte, which would cut it short");
     const Outcome outcome = context.session.writeChannel(write);
     requirePort(context);
     lua_pushinteger(state, outcome.result);
@@ -215,7 +220,16 @@ int commSleep(lua_State* state) {
     if (!(ms >= 0.0 && ms <= LONGEST_SLEEP_MS))
         throw ScriptError("comm.sleep: milliseconds must be from 0 to " +
                           std::to_string(static_cast<long>(LONGEST_SLEEP_MS)));
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+    // In slices, so that Ctrl-C ends a long wait at once.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+    const Clock::duration slice = std::chrono::milliseconds(20);
+    while (!interruptRequested()) {
+        const Clock::duration left = end - Clock::now();
+        if (left <= Clock::duration::zero()) break;
+        std::this_thread::sleep_for(std::min(left, slice));
+    }
     return 0;
 }
 

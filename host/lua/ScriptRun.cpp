@@ -5,6 +5,7 @@
 
 #include "lua/CommTable.h"
 #include "lua/DriverCrc.h"
+#include "lua/Interrupt.h"
 #include "lua/JUnitReport.h"
 #include "lua/LuaState.h"
 
@@ -63,6 +64,7 @@ std::string runChunk(lua_State* state, const std::string& path) {
         std::string message = statusText(state);
         return message;
     }
+    const InterruptGuard ctrlC(state);
     if (lua_pcall(state, 0, 0, handler) == LUA_OK || isExitRequest(state, -1)) return std::string();
     return statusText(state);
 }

@@ -131,18 +131,28 @@ void SerialPort::fail(const std::string& what) {
     failure_ = "serial port " + path_ + " " + what;
 }
 
+bool SerialPort::cancelRequested() const {
+    if (cancelFd_ < 0) return false;
+    pollfd p{cancelFd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 bool SerialPort::awaitInput(const Deadline& deadline) {
     for (;;) {
-        pollfd p{fd_, POLLIN, 0};
-        const int rc = ::poll(&p, 1, deadline.remainingMs());
+        pollfd p[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
+        const int rc = ::poll(p, cancelFd_ >= 0 ? 2 : 1, deadline.remainingMs());
         if (rc < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) {
+                if (cancelRequested()) return false;
+                continue;
+            }
             fail(std::string("cannot be polled: ") + std::strerror(errno));
             return false;
         }
         if (rc == 0) return false;
-        if ((p.revents & POLLIN) != 0) return true;
-        fail((p.revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
+        if (cancelFd_ >= 0 && (p[1].revents & POLLIN) != 0) return false;
+        if ((p[0].revents & POLLIN) != 0) return true;
+        fail((p[0].revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
         return false;
     }
 }
@@ -156,12 +166,65 @@ void SerialPort::fetch(size_t most) {
             readAheadStart_ = 0;
         }
         readAhead_.insert(readAhead_.end(), chunk, chunk + n);
-        trace('R', chunk, static_cast<size_t>(n));
     } else if (n == 0) {
         fail("went away (end of input)");
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         fail(std::string("went away: ") + std::strerror(errno));
     }
+}
+
+void SerialPort::takeInWhileWriting() {
+    while (!failed_ && readAheadSize() < MAX_READ_AHEAD) {
+        int queued = 0;
+        if (ioctl(fd_, FIONREAD, &queued) != 0 || queued <= 0) return;
+        const size_t before = readAheadSize();
+        fetch(std::min(static_cast<size_t>(queued), MAX_READ_AHEAD - before));
+        if (readAheadSize() == before) return;  // the kernel said more than it gave
+    }
+}
+
+bool SerialPort::drainKernel(std::vector<unsigned char>& into) {
+    // Read rather than flushed, so that the trace can show every byte thrown
+    // away. A device that never pauses could keep this going: past the bound
+    // the rest is flushed unseen.
+    unsigned char chunk[4096];
+    while (!failed_) {
+        if (into.size() >= MAX_READ_AHEAD) return false;
+        const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, MAX_READ_AHEAD - into.size()));
+        if (n > 0) {
+            into.insert(into.end(), chunk, chunk + n);
+            continue;
+        }
+        // Nothing more waiting: a raw terminal without a minimum count reads 0
+        // then, a non-blocking one fails with EAGAIN. Any other error: gone.
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) fail(std::string("went away: ") + std::strerror(errno));
+        if (n == 0) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+                fail((p.revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
+        }
+        return true;
+    }
+    return true;
+}
+
+bool SerialPort::dropPending() {
+    std::vector<unsigned char> dropped(readAhead_.begin() + static_cast<std::ptrdiff_t>(readAheadStart_),
+                                       readAhead_.end());
+    readAhead_.clear();
+    readAheadStart_ = 0;
+    stopTail_.clear();
+    const bool all = failed_ || drainKernel(dropped);
+    trace('D', dropped.data(), dropped.size());
+    return all;
+}
+
+void SerialPort::discardUnread() {
+    guarded(0, [&] {
+        dropPending();
+        return 0;
+    });
 }
 
 int SerialPort::waitingCount() {
@@ -206,6 +269,7 @@ size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wa
         }
         if (silenceEnds) deadline.restart(replyGapMs(settings_));
     }
+    trace('R', buffer, placed);
     return placed;
 }
 
@@ -218,10 +282,10 @@ int SerialPort::ReadData(unsigned char* buffer, int* count, unsigned int wait) {
         // A full buffer ended the read, not a silence: give the peer one
         // silence to show that it goes on, as it would have inside the read.
         if (placed > 0 && placed == static_cast<size_t>(*count) && waitingCount() == 0 && !failed_) {
-            pollfd p{fd_, POLLIN, 0};
-            ::poll(&p, 1, static_cast<int>(replyGapMs(settings_)));
+            pollfd p[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
+            ::poll(p, cancelFd_ >= 0 ? 2 : 1, static_cast<int>(replyGapMs(settings_)));
         }
-        *count = waitingCount();
+        *count = cancelRequested() ? 0 : waitingCount();
         return static_cast<int>(placed);
     });
 }
@@ -270,6 +334,7 @@ int SerialPort::ReadDataByStopString(unsigned char* buffer, int* capacity, unsig
 int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
     return guarded(0, [&] {
         stopTail_.clear();
+        lastWriteShort_ = false;
         if (count == nullptr) return 0;
         if (data == nullptr || *count <= 0 || failed_) {
             *count = 0;
@@ -278,7 +343,7 @@ int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
         const size_t total = static_cast<size_t>(*count);
         size_t sent = 0;
         Deadline deadline(wait);
-        while (sent < total) {
+        while (sent < total && !cancelRequested()) {
             const ssize_t n = ::write(fd_, data + sent, total - sent);
             if (n > 0) {
                 trace('T', data + sent, static_cast<size_t>(n));
@@ -290,26 +355,42 @@ int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
                 fail(std::string("went away: ") + std::strerror(errno));
                 break;
             }
-            pollfd p{fd_, POLLOUT, 0};
-            const int rc = ::poll(&p, 1, deadline.remainingMs());
+            const bool roomForInput = readAheadSize() < MAX_READ_AHEAD;
+            pollfd p[2] = {{fd_, static_cast<short>(POLLOUT | (roomForInput ? POLLIN : 0)), 0}, {cancelFd_, POLLIN, 0}};
+            const int rc = ::poll(p, cancelFd_ >= 0 ? 2 : 1, deadline.remainingMs());
             if (rc < 0 && errno == EINTR) continue;
             if (rc <= 0) break;
-            if ((p.revents & POLLOUT) == 0) {
-                fail((p.revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
+            if (cancelFd_ >= 0 && (p[1].revents & POLLIN) != 0) break;
+            if ((p[0].revents & POLLIN) != 0) takeInWhileWriting();
+            if ((p[0].revents & (POLLOUT | POLLIN)) == 0) {
+                fail((p[0].revents & POLLNVAL) != 0 ? "is no longer open" : "went away (hang-up)");
                 break;
             }
         }
+        // Short: some bytes went, not all. None at all is the plain "not sent".
+        lastWriteShort_ = sent > 0 && sent < total;
+        if (lastWriteShort_) ++shortWrites_;
         *count = static_cast<int>(sent);
-        return sent == total ? static_cast<int>(total) : 0;
+        return static_cast<int>(sent);
     });
 }
 
 int SerialPort::ClearInBuffer() {
     return guarded(-1, [&] {
         stopTail_.clear();
-        readAhead_.clear();
-        readAheadStart_ = 0;
-        if (failed_) return -1;
+        if (failed_) {
+            readAhead_.clear();
+            readAheadStart_ = 0;
+            return -1;
+        }
+        if (trace_) {
+            // Read off, so the trace shows them; flushed only past the bound.
+            if (dropPending()) return failed_ ? -1 : 0;
+        } else {
+            // Nobody looks: one flush does it (a round trip's cost matters here).
+            readAhead_.clear();
+            readAheadStart_ = 0;
+        }
         if (tcflush(fd_, TCIFLUSH) != 0) {
             if (errno == EIO) fail(std::string("went away: ") + std::strerror(errno));
             return -1;

@@ -23,12 +23,25 @@
 //   two calls (the first one ended with a full buffer) is still recognised.
 // - No read ever places more bytes than its buffer's capacity (*count,
 //   *length or *capacity); a capacity of 0 or less places nothing.
-// - WriteData hands all *count bytes to the device within `wait` and returns
-//   their number; 0 when not all could be written (*count then says how many
-//   went). It does not wait for the bytes to leave the wire (no tcdrain), so a
-//   line stalled by flow control cannot block it beyond its wait.
+// - WriteData hands the *count bytes to the device within `wait`. Its
+//   result is the number of bytes that went, so 0 only when none did: the
+//   driver reads 0 as "not sent" and anything else as "sent", and a send
+//   cut short by the wait did send. *count is set to that number as well.
+//   A short send is also counted for the host (lastWriteShort, shortWrites). It does not wait
+//   for the bytes to leave the wire (no tcdrain), so a line stalled by flow
+//   control cannot block it beyond its wait. While it waits for room to
+//   write it takes in what the device sends (up to MAX_READ_AHEAD bytes), as
+//   a real UART does: a device that answers while it is still being talked
+//   to (an echo) must not stall the send by filling the line back.
 // - ClearInBuffer discards what the kernel holds and what this object has
-//   read ahead; it returns 0, or -1 when the device has gone.
+//   read ahead; it returns 0, or -1 when the device has gone. With a trace
+//   sink the bytes are read off the device and traced as discarded, up to
+//   MAX_READ_AHEAD bytes (beyond that the rest is flushed unseen); without
+//   one they are flushed at once.
+// - A cancel source (setCancelSource) that becomes readable ends the
+//   operation waiting at that moment at once, and every later one, with what
+//   it has, until it is no longer readable: the host's Ctrl-C. A read then
+//   leaves its count at 0, so that the driver calls no more.
 // - GetCommType returns 1 (a serial port); SetCurrentDevice keeps the name.
 // - A device that goes away (unplugged adapter, closed pty peer) makes every
 //   later operation return at once with nothing done; failed() and failure()
@@ -48,9 +61,15 @@ struct termios;
 
 namespace comm_host {
 
-// Called for every byte moved, when tracing is on: direction 'T' for bytes
-// sent, 'R' for bytes received (as they come off the device, read-ahead included).
+// Called for every byte moved, when tracing is on, once: direction 'T' for
+// bytes sent, 'R' for bytes received, when a read hands them to the caller
+// (not when they come off the device: read-ahead shows up with the read that
+// delivers it), 'D' for bytes received and discarded (ClearInBuffer,
+// discardUnread).
 using TraceSink = std::function<void(char direction, const unsigned char* bytes, size_t count)>;
+
+// Most bytes kept read ahead while a write waits for room.
+constexpr size_t MAX_READ_AHEAD = 1u << 20;
 
 // Maximum wait handed to poll(2), in milliseconds.
 constexpr unsigned int MAX_WAIT_MS = 60000;
@@ -73,6 +92,15 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     void setTrace(TraceSink sink);
+    // A file descriptor that becomes readable to cancel (-1: none). Not owned.
+    void setCancelSource(int fd) { cancelFd_ = fd; }
+    // Whether the last WriteData sent some of its bytes but not all, and how
+    // many did so far.
+    bool lastWriteShort() const { return lastWriteShort_; }
+    size_t shortWrites() const { return shortWrites_; }
+    // Throws away what was read ahead or waits in the kernel, showing it in
+    // the trace as discarded; for the end of a session.
+    void discardUnread();
     // Set once the device went away (hang-up, I/O error); a one-line message.
     bool failed() const { return failed_; }
     const std::string& failure() const { return failure_; }
@@ -102,6 +130,12 @@ private:
                     size_t stopLength, bool& stopped);
     bool endsWithStop(const unsigned char* placed, size_t count, const unsigned char* stop, size_t stopLength) const;
     bool awaitInput(const Deadline& deadline);
+    bool cancelRequested() const;
+    void takeInWhileWriting();
+    // False when it stopped at MAX_READ_AHEAD with more waiting.
+    bool drainKernel(std::vector<unsigned char>& into);
+    // Read-ahead and the kernel's bytes, traced as discarded; false as drainKernel.
+    bool dropPending();
     void fetch(size_t most);
     size_t readAheadSize() const { return readAhead_.size() - readAheadStart_; }
     int waitingCount();
@@ -116,6 +150,9 @@ private:
     size_t readAheadStart_ = 0;
     std::vector<unsigned char> stopTail_;  // tail of a stop-string read that ended with a full buffer
     TraceSink trace_;
+    int cancelFd_ = -1;
+    bool lastWriteShort_ = false;
+    size_t shortWrites_ = 0;
     bool failed_ = false;
     std::string failure_;
     std::string currentDevice_;

@@ -36,36 +36,51 @@ constexpr StatusForm STATUS_FORMS[] = {
     {"CheckXor", 3},
 };
 
-void addStatusArgument(const std::string& name, const std::string& args, std::vector<std::string>& out) {
+void addStatusArgument(const std::string& name, const std::string& args, std::vector<StatusArgument>& out) {
     for (const StatusForm& form : STATUS_FORMS) {
         if (!equalsIgnoreCase(name, form.keyword)) continue;
         const std::vector<std::string> items = splitText(args, ',');
-        if (items.size() == form.argumentCount) out.push_back(trimmed(items.back()));
+        if (items.size() == form.argumentCount) out.push_back({name, trimmed(items.back())});
         return;
     }
 }
 
-// Cuts as the driver cuts: at the first "(" and the first ")", the rest
-// being the next command. Calls visit(NAME, ARGS) for each command.
 template <typename Visit>
 void forEachCommand(const std::string& commandString, Visit visit) {
-    std::string rest = commandString;
-    for (;;) {
-        const size_t open = rest.find('(');
-        const size_t close = rest.find(')');
-        if (open == std::string::npos || close == std::string::npos) return;
-        if (open < close) visit(trimmed(rest.substr(0, open)), rest.substr(open + 1, close - open - 1));
-        rest.erase(0, close + 1);
-    }
+    for (const CutCommand& command : cutCommands(commandString).commands) visit(command.name, command.args);
 }
 
 }  // namespace
 
-std::vector<std::string> statusArguments(const std::string& commandString) {
-    std::vector<std::string> result;
+CutString cutCommands(const std::string& commandString) {
+    CutString cut;
+    std::string rest = commandString;
+    for (;;) {
+        const size_t open = rest.find('(');
+        const size_t close = rest.find(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            cut.leftover = trimmed(rest);
+            return cut;
+        }
+        if (open < close)
+            cut.commands.push_back({trimmed(rest.substr(0, open)), rest.substr(open + 1, close - open - 1)});
+        else
+            cut.misplaced = true;
+        rest.erase(0, close + 1);
+    }
+}
+
+std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& commandString) {
+    std::vector<StatusArgument> result;
     forEachCommand(commandString,
                    [&](const std::string& name, const std::string& args) { addStatusArgument(name, args, result); });
     return result;
+}
+
+std::vector<std::string> statusArguments(const std::string& commandString) {
+    std::vector<std::string> names;
+    for (const StatusArgument& status : statusArgumentsWithKeywords(commandString)) names.push_back(status.name);
+    return names;
 }
 
 size_t firstMention(const std::string& commandString, const std::string& name) {

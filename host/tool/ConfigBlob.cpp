@@ -38,6 +38,9 @@ bool inRange(int index, long value) {
         case DeviceSettings::StartChar:
             return value >= 0 && value <= 255;
         case DeviceSettings::StopLength:
+        // A negative wait reaches the port as an unsigned wait of some 49 days:
+        // never what a user meant, so it is refused rather than capped in silence.
+        case DeviceSettings::Wait:
             return value >= 0 && value <= std::numeric_limits<std::int32_t>::max();
         default:
             return value >= std::numeric_limits<std::int32_t>::min() &&
@@ -56,6 +59,8 @@ const char* rangeText(int index) {
             return "0 to 255";
         case DeviceSettings::StopLength:
             return "0 or more";
+        case DeviceSettings::Wait:
+            return "0 or more milliseconds";
         default:
             return "a 32-bit integer";
     }

@@ -7,17 +7,27 @@
 namespace comm_host {
 namespace {
 
+// An option text as the driver carries it, and in English.
+struct OptionText {
+    const char* driver;
+    const char* english;
+};
+
 struct SettingText {
     const char* label;
     const char* english;
-    const char* options[5];  // option texts, nullptr-terminated when fewer
+    OptionText options[5];  // option texts, {nullptr, nullptr}-terminated when fewer
 };
 
 const SettingText SETTING_TEXTS[DeviceSettings::Count] = {
-    {"协议类型", "protocol type", {"0 - 字符串协议", "1 - 16进制协议"}},
+    {"协议类型", "protocol type", {{"0 - 字符串协议", "string protocol"}, {"1 - 16进制协议", "hexadecimal protocol"}}},
     {"读串口的结束方式",
      "how a serial read ends",
-     {"0 - 给定结束字符", "1 - 给定长度", "2 - 给定时间", "3 - 给定结束字符或长度", "4 - 给定起始字符和结束字符"}},
+     {{"0 - 给定结束字符", "given stop character"},
+      {"1 - 给定长度", "given length"},
+      {"2 - 给定时间", "given time"},
+      {"3 - 给定结束字符或长度", "given stop character or length"},
+      {"4 - 给定起始字符和结束字符", "given start and stop character"}}},
     {"通讯等待时间", "communication wait time (ms)", {}},
     {"读串口停止字符", "read stop character", {}},
     {"读串口停止长度", "read stop length", {}},
@@ -39,8 +49,9 @@ std::string driverDescription() {
         const SettingText& s = SETTING_TEXTS[i];
         text += "  " + std::to_string(i) + " " + settingNames()[i] + "  " + s.label + " (" + s.english + "), default " +
                 std::to_string(defaults.values[i]) + "\n";
-        for (const char* option : s.options)
-            if (option != nullptr) text += std::string("      ") + option + "\n";
+        for (const OptionText& option : s.options)
+            if (option.driver != nullptr)
+                text += std::string("      ") + option.driver + " (" + option.english + ")\n";
     }
     text += "Channels:\n";
     text += "  1  字符值 (character value)\n";

@@ -19,10 +19,20 @@ Function functionFrom(void* symbol) {
     return function;
 }
 
-std::string executableDirectory() {
+std::filesystem::path executableDirectory() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : self.parent_path().string();
+    return ec ? std::filesystem::path(".") : self.parent_path();
+}
+
+bool sameDirectory(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+bool isFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace
@@ -49,12 +59,19 @@ std::unique_ptr<DriverLibrary> DriverLibrary::load(const std::string& path, std:
 
 DriverLibrary::~DriverLibrary() { dlclose(handle_); }
 
+// The tool run from its build directory takes the plug-in built beside it;
+// anywhere else it is installed, and the plug-in is where the install put it
+// relative to the tool, however the tree was moved since. A plug-in copied
+// next to the executable is the last resort.
 std::string defaultDriverPath() {
-#ifdef COMM_BUILT_DRIVER
-    std::error_code ec;
-    if (std::filesystem::exists(COMM_BUILT_DRIVER, ec)) return COMM_BUILT_DRIVER;
+    const std::filesystem::path here = executableDirectory();
+#if defined(COMM_BUILT_DRIVER) && defined(COMM_BUILT_TOOL_DIR)
+    if (sameDirectory(here, COMM_BUILT_TOOL_DIR)) return COMM_BUILT_DRIVER;
 #endif
-    return executableDirectory() + "/libComm.so";
+    const std::filesystem::path installed = (here / COMM_PLUGIN_FROM_BINDIR).lexically_normal();
+    const std::filesystem::path beside = here / std::filesystem::path(COMM_PLUGIN_FROM_BINDIR).filename();
+    if (!isFile(installed) && isFile(beside)) return beside.string();
+    return installed.string();
 }
 
 }  // namespace comm_host

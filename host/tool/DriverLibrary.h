@@ -33,8 +33,8 @@ private:
     DestroyFunction destroy_;
 };
 
-// The plug-in of the build tree the tool was built in, or else the one
-// next to the executable.
+// The plug-in of the build tree when the tool runs from there, else the
+// installed one found relative to the executable (or a copy next to it).
 std::string defaultDriverPath();
 
 }  // namespace comm_host

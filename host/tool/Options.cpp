@@ -9,6 +9,8 @@
 namespace comm_host {
 namespace {
 
+constexpr long MAX_POLLS = 1000000;
+
 bool parseParity(const std::string& text, char& parity) {
     const std::string t = trimmed(text);
     if (equalsIgnoreCase(t, "N") || equalsIgnoreCase(t, "none"))
@@ -58,6 +60,7 @@ struct RawOptions {
     std::vector<std::string> sets;
     std::string blobFile;
     std::vector<std::string> writes;
+    std::string polls;  // read here so that a bad count gets a message of ours
 };
 
 bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
@@ -85,6 +88,17 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
         if (!parseVariableDeclaration(text, variable, error)) return false;
         options.variables.push_back(variable);
     }
+    // A later declaration of a name gives it a new value; a new kind is
+    // refused, as it is for a script's :var.
+    for (size_t i = 0; i < options.variables.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (options.variables[j].name == options.variables[i].name &&
+                options.variables[j].value.type != options.variables[i].value.type) {
+                error = "variable " + options.variables[i].name + " is declared as " +
+                        typeName(options.variables[j].value.type) + " and as " +
+                        typeName(options.variables[i].value.type) + ": a variable has one kind";
+                return false;
+            }
     if (!raw.blobFile.empty()) {
         if (!readBlobFile(raw.blobFile, options.blob, error)) return false;
     } else {
@@ -96,6 +110,14 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
             }
         }
         options.blob = countedBlob(settings);
+    }
+    if (!raw.polls.empty()) {
+        long polls = 0;
+        if (!parseInteger(raw.polls, polls) || polls < 0 || polls > MAX_POLLS) {
+            error = "--poll '" + raw.polls + "': expected a number of polls, 0 to " + std::to_string(MAX_POLLS);
+            return false;
+        }
+        options.polls = static_cast<int>(polls);
     }
     for (const std::string& text : raw.writes) {
         ChannelWrite write;
@@ -117,8 +139,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         "Runs command strings through the serial driver plug-in, as the HMI does, on a serial port or "
         "a simulated device.",
         "comm-host"};
-    app.set_version_flag("--version", "comm-host 1.0");
-    app.get_formatter()->column_width(34);
+    // Wide enough that an option name with its notes never runs into its
+    // description (the manual page is cut from this text at two spaces).
+    app.get_formatter()->column_width(36);
     RawOptions raw;
     ToolOptions result;
 
@@ -153,22 +176,29 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--name", result.deviceName, "Device name given to the driver")
         ->capture_default_str()
         ->group("Device");
-    app.add_option("--driver", result.driverPath, "Driver plug-in to load (default: the one built with the tool)")
+    app.add_option("--driver", result.driverPath,
+                   "Driver plug-in to load (default: the one installed or built with the tool)")
         ->group("Device");
 
     app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
         ->allow_extra_args(false)
         ->group("Actions");
-    app.add_option("--poll", result.polls, "Poll the device N times after the writes, printing each delivery")
-        ->check(CLI::Range(0, 1000000))
+    app.add_option("--poll", raw.polls, "Poll the device N times after the writes, printing each delivery")
         ->group("Actions");
     app.add_flag("-i,--interactive", result.interactive,
                  "After the commands, writes and polls, go on at the prompt (or with standard input)")
         ->group("Actions");
     app.add_flag("--info", result.info, "Print the driver's description texts and exit")->group("Actions");
     app.add_flag("--list-ports", result.listPorts, "List the machine's serial ports and exit")->group("Actions");
+    app.add_flag("--list-simulators", result.listSimulators, "List the simulated devices --simulate knows and exit")
+        ->group("Actions");
+    app.add_flag("--version", result.version,
+                 "Print the tool's version, the driver it loads (see --driver) and that driver's version, and exit")
+        ->group("Actions");
 
-    app.add_flag("--json", result.json, "One JSON object per command instead of text lines")->group("Output");
+    app.add_flag("--json", result.json, "One JSON object per input line (commands, directives, errors) instead of text lines")->group("Output");
+    app.add_flag("--no-lint", result.noLint, "Do not warn about likely typos in commands before running them")
+        ->group("Output");
     app.add_flag("--tap", result.tap, "Print a Lua script's checks as TAP")->group("Output");
     app.add_option("--junit", result.junitPath, "Write a Lua script's checks to FILE as JUnit XML")->group("Output");
     app.add_flag("--trace", result.trace, "Show every byte sent and received, timestamped")->group("Output");
@@ -181,9 +211,6 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         message = app.help();
-        return ParseOutcome::Done;
-    } catch (const CLI::CallForVersion&) {
-        message = app.version();
         return ParseOutcome::Done;
     } catch (const CLI::ParseError& e) {
         message = oneLine(e.what());

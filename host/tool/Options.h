@@ -28,8 +28,11 @@ struct ToolOptions {
     bool tap = false;        // a Lua script's checks as TAP
     std::string junitPath;   // a Lua script's checks as JUnit XML
     bool trace = false;
+    bool noLint = false;  // no warnings about likely typos before running
     bool info = false;
     bool listPorts = false;
+    bool listSimulators = false;
+    bool version = false;
     bool interactive = false;  // the prompt (or standard input) after the rest
     ColorMode color = ColorMode::Auto;
 
@@ -39,7 +42,7 @@ struct ToolOptions {
 
 enum class ParseOutcome {
     Run,       // options are in ToolOptions
-    Done,      // --help or --version was printed to `message`; exit 0
+    Done,      // --help was printed to `message`; exit 0
     BadUsage,  // `message` says what is wrong; exit 2
 };
 

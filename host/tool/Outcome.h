@@ -20,6 +20,9 @@ struct Outcome {
     std::vector<NamedValue> changed;          // variables stored, as the command names them
     std::vector<std::string> negativeStatus;  // status variables left below 0
     std::vector<ChannelDelivery> deliveries;  // Poll: what reached the channels
+    std::string meaning;                      // what `result` means, empty for plain success
+    std::vector<NamedValue> statusMeanings;   // status variable -> what its value means (a string value)
+    bool cancelled = false;                   // Ctrl-C cut its port calls short
 
     bool failed() const { return result != 0 || !negativeStatus.empty(); }
     bool isNegativeStatus(const std::string& name) const {

@@ -41,8 +41,10 @@ size_t utf8SequenceLength(const std::string& text, size_t at) {
     return length;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
+// Control bytes and bytes that are not UTF-8 escaped, so that what is shown
+// is what was there and the terminal is not steered by it.
+std::string escaped(const std::string& text, bool escapeQuote) {
+    std::string out;
     char escape[8];
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -54,7 +56,7 @@ std::string quoted(const std::string& text) {
         }
         switch (c) {
             case '"':
-                out += "\\\"";
+                out += escapeQuote ? "\\\"" : "\"";
                 break;
             case '\\':
                 out += "\\\\";
@@ -78,8 +80,10 @@ std::string quoted(const std::string& text) {
         }
         ++i;
     }
-    return out + "\"";
+    return out;
 }
+
+std::string quoted(const std::string& text) { return "\"" + escaped(text, true) + "\""; }
 
 std::string shortestDouble(double value) {
     char text[40];
@@ -127,7 +131,15 @@ void addValue(Json& target, const std::string& key, Json& hex, const std::string
     if (value.type == DATATYPE_STRING && !isValidUtf8(value.stringValue)) hex[hexKey] = hexBytes(value.stringValue);
 }
 
+const NamedValue* findNamed(const std::vector<NamedValue>& list, const std::string& name) {
+    for (const NamedValue& v : list)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
 }  // namespace
+
+std::string displayedCommand(const std::string& command) { return escaped(command, false); }
 
 bool isValidUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
@@ -154,7 +166,7 @@ std::string formatText(const Outcome& outcome, bool color) {
     std::string line;
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            line = outcome.command;
+            line = displayedCommand(outcome.command);
             break;
         case Outcome::Kind::ChannelWrite:
             line = channelWriteLabel(outcome.write);
@@ -163,10 +175,15 @@ std::string formatText(const Outcome& outcome, bool color) {
             line = "poll " + std::to_string(outcome.pollNumber);
             break;
     }
-    line += " -> " + painted(std::to_string(outcome.result), color && outcome.result != 0);
+    const std::string result =
+        std::to_string(outcome.result) + (outcome.meaning.empty() ? "" : " " + outcome.meaning);
+    line += " -> " + painted(result, color && outcome.result != 0);
     const char* separator = "   ";
     for (const NamedValue& v : outcome.changed) {
-        line += separator + painted(v.name + "=" + formatValue(v.value), color && outcome.isNegativeStatus(v.name));
+        std::string shown = v.name + "=" + formatValue(v.value);
+        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, v.name))
+            shown += " " + meaning->value.stringValue;
+        line += separator + painted(shown, color && outcome.isNegativeStatus(v.name));
         separator = "  ";
     }
     if (outcome.kind == Outcome::Kind::Poll) {
@@ -176,6 +193,7 @@ std::string formatText(const Outcome& outcome, bool color) {
             separator = "  ";
         }
     }
+    if (outcome.cancelled) line += "   (cancelled)";
     return line;
 }
 
@@ -185,6 +203,7 @@ std::string formatJson(const Outcome& outcome) {
     switch (outcome.kind) {
         case Outcome::Kind::Command:
             json["command"] = outcome.command;
+            if (!isValidUtf8(outcome.command)) json["command_hex"] = hexBytes(outcome.command);
             break;
         case Outcome::Kind::ChannelWrite: {
             Json write;
@@ -199,10 +218,16 @@ std::string formatJson(const Outcome& outcome) {
             break;
     }
     json["result"] = outcome.result;
+    json["meaning"] = outcome.meaning.empty() ? (outcome.result == 0 ? "done" : "failed") : outcome.meaning;
     json["ok"] = !outcome.failed();
     Json changed = Json::object();
     for (const NamedValue& v : outcome.changed) addValue(changed, v.name, hex, v.name, v.value);
     json["changed"] = changed;
+    if (!outcome.statusMeanings.empty()) {
+        Json meanings = Json::object();
+        for (const NamedValue& m : outcome.statusMeanings) meanings[m.name] = m.value.stringValue;
+        json["status_meaning"] = meanings;
+    }
     json["negative_status"] = outcome.negativeStatus;
     if (outcome.kind == Outcome::Kind::Poll) {
         Json deliveries = Json::array();
@@ -214,6 +239,20 @@ std::string formatJson(const Outcome& outcome) {
         }
         json["deliveries"] = deliveries;
     }
+    if (!hex.empty()) json["hex"] = hex;
+    if (outcome.cancelled) json["cancelled"] = true;
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string formatDeclarationJson(const NamedValue& variable, const std::string& outcome) {
+    Json json;
+    Json hex = Json::object();
+    json["directive"] = ":var";
+    json["ok"] = true;
+    json["name"] = variable.name;
+    json["type"] = typeName(variable.value.type);
+    addValue(json, "value", hex, "value", variable.value);
+    json["outcome"] = outcome;
     if (!hex.empty()) json["hex"] = hex;
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -13,6 +13,10 @@ namespace comm_host {
 // exact form, strings quoted with control bytes and invalid UTF-8 escaped.
 std::string formatValue(const Value& value);
 
+// A command as it is echoed: control bytes and bytes that are not UTF-8
+// escaped as in a value (\r, \x02, \xFF), everything else as typed.
+std::string displayedCommand(const std::string& command);
+
 // SENDANDRECV(0102,reply,st) -> 0   reply="0102"  st=0
 // With `color`, a failed result and a negative status are shown in red.
 std::string formatText(const Outcome& outcome, bool color);
@@ -21,6 +25,10 @@ std::string formatText(const Outcome& outcome, bool color);
 std::string formatJson(const Outcome& outcome);
 // Every variable as one JSON object: {"variables":{"name":value,...}}.
 std::string formatVariablesJson(const std::vector<NamedValue>& variables);
+
+// The answer to a :var line: {"directive":":var","ok":true,"name":..,
+// "type":..,"value":..,"outcome":..}, with "hex" for a value that is not UTF-8.
+std::string formatDeclarationJson(const NamedValue& variable, const std::string& outcome);
 
 // Whether `text` is well-formed UTF-8.
 bool isValidUtf8(const std::string& text);

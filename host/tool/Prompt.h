@@ -13,11 +13,18 @@ public:
     Prompt(const Prompt&) = delete;
     Prompt& operator=(const Prompt&) = delete;
 
-    // False at the end of input (Ctrl-D).
+    // False at the end of input (Ctrl-D). A line cut by Ctrl-C comes back
+    // empty and stays out of the history.
     bool readLine(std::string& line);
+    // Whether the line readLine gave last was cut by Ctrl-C.
+    bool lineCancelled() const { return lineCancelled_; }
 
 private:
+    void saveHistory();
+
     std::string historyFile_;
+    bool historySaveFailed_ = false;
+    bool lineCancelled_ = false;
     std::string lastLine_;
 };
 

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tool/CommandArguments.h"
+#include "tool/CommandForms.h"
 #include "tool/Output.h"
+#include "tool/ScriptReader.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 const char* const DIRECTIVE_HELP =
     "Type a command string, e.g. SENDANDRECV(0102,reply,st), or a directive:\n"
@@ -17,22 +24,65 @@ const char* const DIRECTIVE_HELP =
     "  :var NAME:type[=VALUE]        declare a variable (int, double or string)\n"
     "  :vars                         show every variable\n"
     "  :help                         this text\n"
-    "  :quit                         end the session\n";
+    "  :quit                         end the session\n"
+    "Ctrl-C cancels the line being typed or the command running; Ctrl-D ends.\n";
 
 bool isNegative(const Value& value) {
     return (value.type == DATATYPE_INT && value.intValue < 0) ||
            (value.type == DATATYPE_DOUBLE && value.doubleValue < 0);
 }
 
+double numberOf(const Value& value) { return value.type == DATATYPE_INT ? value.intValue : value.doubleValue; }
+
+std::string prefixed(const std::string& message, const std::string& where) {
+    return where.empty() ? message : where + ": " + message;
+}
+
+std::string dumped(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 }  // namespace
 
-void Session::report(const Outcome& outcome) {
-    if (outcome.failed()) anyFailed_ = true;
-    if (reporting_) {
-        out_ << (style_.json ? formatJson(outcome) : formatText(outcome, style_.color)) << '\n';
-        out_.flush();
+void Session::printJsonLine(const std::string& json) {
+    out_ << json << '\n';
+    out_.flush();
+}
+
+void Session::explain(Outcome& outcome) const {
+    // A channel write runs as the driver's QOLT_WRITE command.
+    if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
+        outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
+    if (outcome.kind != Outcome::Kind::Command) return;
+    outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
+    for (const StatusArgument& status : statusArgumentsWithKeywords(outcome.command))
+        for (const NamedValue& v : outcome.changed)
+            if (v.name == status.name && v.value.type != DATATYPE_STRING) {
+                const std::string meaning = statusMeaning(status.keyword, numberOf(v.value));
+                if (meaning.empty() || std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
+                                                   [&](const NamedValue& m) { return m.name == v.name; }))
+                    continue;
+                NamedValue m;
+                m.name = v.name;
+                m.value.stringValue = meaning;
+                outcome.statusMeanings.push_back(m);
+            }
+}
+
+void Session::report(Outcome& outcome) {
+    if (hooks_.cancelled && hooks_.cancelled()) {
+        outcome.cancelled = true;
+        cancelled_ = true;
     }
-    if (portGone_()) portFailed_ = true;
+    explain(outcome);
+    if (outcome.failed()) anyFailed_ = true;
+    const std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
+    if (collecting_ != nullptr)
+        collecting_->push_back(line);
+    else if (reporting_)
+        out_ << line << '\n';
+    out_.flush();
+    if (hooks_.shortWrite && hooks_.shortWrite())
+        std::cerr << "comm-host: the send was cut short: the port took only part of the bytes within the wait\n";
+    if (hooks_.portGone && hooks_.portGone()) portFailed_ = true;
 }
 
 Outcome Session::runCommand(const std::string& command) {
@@ -90,62 +140,151 @@ Outcome Session::poll(const std::vector<int>& flags) {
     return outcome;
 }
 
-void Session::printVariables() {
-    const std::vector<NamedValue> variables = host_.all();
-    if (style_.json) {
-        out_ << formatVariablesJson(variables) << std::endl;
-        return;
-    }
-    if (variables.empty()) out_ << "no variables; declare them with --var NAME:int|double|string[=VALUE]\n";
-    for (const NamedValue& v : variables)
-        out_ << v.name << ":" << typeName(v.value.type) << " = " << formatValue(v.value) << '\n';
-    out_.flush();
-}
-
 // A directive that cannot run counts as a failed command; the session goes on.
-bool Session::usageError(const std::string& message) {
-    std::cerr << "comm-host: " << message << '\n';
+bool Session::usageError(const std::string& message, const std::string& where) {
+    std::cerr << "comm-host: " << prefixed(message, where) << '\n';
+    if (style_.json) {
+        Json json;
+        if (!where.empty()) json["where"] = where;
+        json["ok"] = false;
+        json["error"] = message;
+        printJsonLine(dumped(json));
+    }
     anyFailed_ = true;
-    return true;
+    return goOn();
 }
 
-bool Session::runDirective(const std::string& line) {
+void Session::note(const std::string& message, const std::string& where) {
+    std::cerr << "comm-host: " << prefixed(message, where) << '\n';
+}
+
+bool Session::declare(const std::string& argument, const std::string& where) {
+    NamedValue variable;
+    std::string error;
+    if (!parseVariableDeclaration(argument, variable, error)) return usageError(error, where);
+    const Value* existing = host_.find(variable.name);
+    std::string outcome = "declared";
+    if (existing != nullptr && existing->type != variable.value.type) {
+        // A variable's kind is what the commands already written rely on;
+        // changing it under them would turn stores into silent refusals.
+        return usageError("variable " + variable.name + " is already declared as " + typeName(existing->type) +
+                              "; a variable keeps its kind (declare another name)",
+                          where);
+    }
+    if (existing != nullptr && fixedNames_.count(variable.name) != 0) {
+        outcome = "kept";
+        note("variable " + variable.name + " keeps the value given on the command line", where);
+    } else {
+        if (existing != nullptr) outcome = "redeclared";
+        host_.declare(variable);
+    }
+    if (style_.json) printJsonLine(formatDeclarationJson({variable.name, *host_.find(variable.name)}, outcome));
+    return goOn();
+}
+
+bool Session::runDirective(const std::string& line, const std::string& where) {
     const size_t space = line.find_first_of(" \t");
     const std::string word = line.substr(0, space);
     const std::string argument = space == std::string::npos ? "" : trimmed(line.substr(space));
-    if (word == ":quit" || word == ":q") return false;
+    if (word == ":quit" || word == ":q") {
+        if (style_.json) printJsonLine(R"({"directive":":quit","ok":true})");
+        return false;
+    }
     if (word == ":help") {
-        out_ << DIRECTIVE_HELP;
+        if (!style_.json) {
+            out_ << DIRECTIVE_HELP;
+            out_.flush();
+            return goOn();
+        }
+        Json json;
+        json["directive"] = ":help";
+        json["ok"] = true;
+        Json lines = Json::array();
+        std::istringstream in(DIRECTIVE_HELP);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        json["help"] = lines;
+        printJsonLine(dumped(json));
     } else if (word == ":vars") {
-        printVariables();
+        const std::vector<NamedValue> variables = host_.all();
+        if (style_.json) {
+            printJsonLine(formatVariablesJson(variables));
+        } else {
+            if (variables.empty()) out_ << "no variables; declare them with --var NAME:int|double|string[=VALUE]\n";
+            for (const NamedValue& v : variables)
+                out_ << v.name << ":" << typeName(v.value.type) << " = " << formatValue(v.value) << '\n';
+            out_.flush();
+        }
     } else if (word == ":var") {
-        NamedValue variable;
-        std::string error;
-        if (!parseVariableDeclaration(argument, variable, error)) return usageError(error);
-        // A declaration from the command line wins, so a script's default can be overridden.
-        if (!host_.has(variable.name)) host_.declare(variable);
+        return declare(argument, where);
     } else if (word == ":poll") {
         long count = 1;
         if (!argument.empty() && (!parseInteger(argument, count) || count < 0))
-            return usageError(":poll takes a count of 0 or more");
-        for (long i = 0; i < count && !portFailed_; ++i) poll();
+            return usageError(":poll takes a count of 0 or more, not '" + argument + "'", where);
+        // In JSON the polls of one line go into one object.
+        std::vector<std::string> polls;
+        if (style_.json) collecting_ = &polls;
+        bool allOk = true;
+        // Ctrl-C ends the series also at the prompt: the polls left would each end at once.
+        for (long i = 0; i < count && goOn() && !(hooks_.cancelled && hooks_.cancelled()); ++i)
+            allOk = !poll().failed() && allOk;
+        collecting_ = nullptr;
+        if (style_.json) {
+            Json json;
+            json["directive"] = ":poll";
+            json["ok"] = allOk;
+            Json list = Json::array();
+            for (const std::string& p : polls) list.push_back(Json::parse(p));
+            json["polls"] = list;
+            printJsonLine(dumped(json));
+        }
     } else if (word == ":write") {
         ChannelWrite write;
         std::string error;
-        if (!parseChannelWrite(argument, write, error)) return usageError(error);
+        if (!parseChannelWrite(argument, write, error)) return usageError(error, where);
         writeChannel(write);
     } else {
-        return usageError("unknown directive " + word + " (try :help)");
+        return usageError("unknown directive " + word + " (try :help)", where);
     }
-    return !portFailed_;
+    return goOn();
 }
 
-bool Session::runLine(const std::string& line) {
+bool Session::runLine(const std::string& line, const std::string& where) {
+    if (endOnCancel_ && hooks_.cancelled && hooks_.cancelled()) {
+        cancelled_ = true;  // Ctrl-C between two lines: the next one does not start
+        return false;
+    }
     const std::string text = trimmed(line);
-    if (text.empty()) return true;
-    if (text[0] == ':') return runDirective(text);
+    if (isBlankOrComment(text)) {
+        if (style_.json) printJsonLine(text.empty() ? R"({"skipped":"blank"})" : R"({"skipped":"comment"})");
+        return true;
+    }
+    // The driver takes a command as a zero-terminated text: it would run only
+    // what stands before the NUL and report success for the whole line.
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        const std::string message = "the line holds a NUL byte (after '" + displayedCommand(text.substr(0, nul)) +
+                                    "'); refused, nothing of it runs";
+        std::cerr << "comm-host: " << prefixed(message, where) << '\n';
+        if (style_.json) {
+            Json json;
+            if (!where.empty()) json["where"] = where;
+            json["command"] = text;
+            json["ok"] = false;
+            json["error"] = message;
+            printJsonLine(dumped(json));
+        }
+        anyFailed_ = true;
+        return goOn();
+    }
+    if (lintEachLine_) {
+        std::map<std::string, DATATYPE> declared;
+        for (const NamedValue& v : host_.all()) declared[v.name] = v.value.type;
+        for (const std::string& warning : Linter(std::move(declared)).check(text))
+            std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
+    }
+    if (text[0] == ':') return runDirective(text, where);
     runCommand(text);
-    return !portFailed_;
+    return goOn();
 }
 
 }  // namespace comm_host

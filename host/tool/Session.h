@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "IDeviceCtrl.h"
 #include "tool/ChannelWrite.h"
+#include "tool/Lint.h"
 #include "tool/Outcome.h"
 #include "tool/VariableHost.h"
 
@@ -19,14 +21,17 @@ struct ReportStyle {
     bool color = false;
 };
 
+// What the session asks of the world around it; every member may stay empty.
+struct SessionHooks {
+    std::function<bool()> portGone;    // the port has failed for good: refuse further work
+    std::function<bool()> cancelled;   // Ctrl-C came while the last operation ran
+    std::function<bool()> shortWrite;  // a send was cut short since it was last asked
+};
+
 class Session {
 public:
-    // `portGone` tells after each operation whether the port has failed for
-    // good; the session then refuses further work.
-    Session(
-        IDeviceCtrl& device, VariableHost& host, std::ostream& out, ReportStyle style,
-        std::function<bool()> portGone = [] { return false; })
-        : device_(device), host_(host), out_(out), style_(style), portGone_(std::move(portGone)) {}
+    Session(IDeviceCtrl& device, VariableHost& host, std::ostream& out, ReportStyle style, SessionHooks hooks = {})
+        : device_(device), host_(host), out_(out), style_(style), hooks_(std::move(hooks)) {}
 
     Outcome runCommand(const std::string& command);
     Outcome writeChannel(const ChannelWrite& write);
@@ -35,9 +40,19 @@ public:
 
     // A command string, or a directive of the prompt and of scripts:
     // :poll [N], :write CH=VALUE[:type], :var NAME:type[=VALUE], :vars,
-    // :help, :quit.
-    // False when the session should end (:quit, or the port is gone).
-    bool runLine(const std::string& line);
+    // :help, :quit. `where` ("file:12", empty at the prompt and for -e) goes
+    // into messages. With setLintEachLine, the line is checked before it runs.
+    // With --json every line, blank and comment lines included, gives one
+    // JSON object. False when the session should end (:quit, the port is
+    // gone, or Ctrl-C with `endOnCancel`).
+    bool runLine(const std::string& line, const std::string& where = "");
+
+    // Lines are checked against the variables declared at that moment.
+    void setLintEachLine(bool lint) { lintEachLine_ = lint; }
+    // Names declared on the command line: a script's :var of the same kind
+    // keeps their value, so that the command line can override a default.
+    void setFixedNames(std::set<std::string> names) { fixedNames_ = std::move(names); }
+    void setEndOnCancel(bool end) { endOnCancel_ = end; }
 
     // Whether each outcome is printed (on by default); failures still count.
     void setReporting(bool on) { reporting_ = on; }
@@ -45,22 +60,32 @@ public:
 
     bool anyFailed() const { return anyFailed_; }
     bool portFailed() const { return portFailed_; }
+    bool wasCancelled() const { return cancelled_; }
 
 private:
-    void report(const Outcome& outcome);
-    bool runDirective(const std::string& line);
-    bool usageError(const std::string& message);
-    void printVariables();
+    void report(Outcome& outcome);
+    void explain(Outcome& outcome) const;
+    bool runDirective(const std::string& line, const std::string& where);
+    bool declare(const std::string& argument, const std::string& where);
+    bool usageError(const std::string& message, const std::string& where);
+    void note(const std::string& message, const std::string& where);
+    void printJsonLine(const std::string& json);
+    bool goOn() const { return !portFailed_ && !(cancelled_ && endOnCancel_); }
 
     IDeviceCtrl& device_;
     VariableHost& host_;
     std::ostream& out_;
     ReportStyle style_;
-    std::function<bool()> portGone_;
+    SessionHooks hooks_;
+    bool lintEachLine_ = false;
+    std::set<std::string> fixedNames_;
+    bool endOnCancel_ = false;
     int pollCount_ = 0;
     bool reporting_ = true;
     bool anyFailed_ = false;
     bool portFailed_ = false;
+    bool cancelled_ = false;
+    std::vector<std::string>* collecting_ = nullptr;  // JSON of the polls of one :poll line
 };
 
 }  // namespace comm_host

@@ -46,6 +46,55 @@ bool parseInteger(const std::string& text, long& value) {
     return true;
 }
 
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool decodeEscapes(const std::string& text, std::string& decoded, std::string& error) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 == text.size()) {
+            error = "'" + text + "' ends in a lone \\ (write \\\\ for a backslash)";
+            return false;
+        }
+        const char kind = text[++i];
+        switch (kind) {
+            case 'r': out += '\r'; break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case '\\': out += '\\'; break;
+            case 'x': {
+                const int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
+                const int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
+                if (high < 0 || low < 0) {
+                    error = "'" + text + "': \\x takes two hexadecimal digits, e.g. \\x0D";
+                    return false;
+                }
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                break;
+            }
+            default:
+                error = "'" + text + "': unknown escape \\" + std::string(1, kind) +
+                        " (use \\r \\n \\t \\xHH, or \\\\ for a backslash)";
+                return false;
+        }
+    }
+    decoded = std::move(out);
+    return true;
+}
+
 bool parseDouble(const std::string& text, double& value) {
     const std::string t = trimmed(text);
     if (t.empty()) return false;

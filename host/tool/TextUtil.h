@@ -18,4 +18,9 @@ bool parseDouble(const std::string& text, double& value);
 // that a message quoting user input stays one line on the terminal.
 std::string oneLine(const std::string& text);
 
+// Reads the C escapes \r, \n, \t, \xHH and \\ in a value typed by a user
+// (a variable's value), so that control bytes can be written without the
+// shell's help. False with a reason for any other escape or a bad \x.
+bool decodeEscapes(const std::string& text, std::string& decoded, std::string& error);
+
 }  // namespace comm_host

@@ -28,6 +28,7 @@ void TraceDump::record(char direction, const unsigned char* bytes, size_t count)
     const std::string stamp = clock_();
     const std::string blank(stamp.size(), ' ');
     const char* label = direction == 'T' ? "TX" : "RX";
+    const char* mark = direction == 'D' ? "  discarded" : "";
     char hex[4];
     for (size_t line = 0; line < count; line += BYTES_PER_LINE) {
         std::string hexPart;
@@ -41,7 +42,7 @@ void TraceDump::record(char direction, const unsigned char* bytes, size_t count)
                 hexPart += "   ";
             }
         }
-        out_ << (line == 0 ? stamp : blank) << ' ' << label << "  " << hexPart << " |" << asciiPart << "|\n";
+        out_ << (line == 0 ? stamp : blank) << ' ' << label << "  " << hexPart << " |" << asciiPart << "|" << mark << "\n";
     }
     out_.flush();
 }

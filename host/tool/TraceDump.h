@@ -18,8 +18,9 @@ public:
 
     explicit TraceDump(std::ostream& out, Clock clock = wallClockStamp) : out_(out), clock_(std::move(clock)) {}
 
-    // direction: 'T' sent, 'R' received. Sixteen bytes a line; the lines of
-    // one block after the first leave the time blank.
+    // direction: 'T' sent, 'R' received (handed to the driver), 'D' received
+    // and discarded (shown as RX lines marked "discarded"). Sixteen bytes a
+    // line; the lines of one block after the first leave the time blank.
     void record(char direction, const unsigned char* bytes, size_t count);
 
 private:

@@ -89,8 +89,14 @@ bool parseVariableDeclaration(const std::string& text, NamedValue& declaration, 
         error = "variable " + result.name + ": unknown type '" + typeText + "' (int, double or string)";
         return false;
     }
-    // A string keeps its value exactly, blanks included.
-    if (equals != std::string::npos && !parseValue(text.substr(equals + 1), result.value, error)) {
+    // A string keeps its value exactly, blanks included; its C escapes are
+    // the one way to give it control bytes from a file or the prompt.
+    std::string valueText = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+    if (result.value.type == DATATYPE_STRING && !decodeEscapes(valueText, valueText, error)) {
+        error = "variable " + result.name + ": " + error;
+        return false;
+    }
+    if (equals != std::string::npos && !parseValue(valueText, result.value, error)) {
         error = "variable " + result.name + ": " + error;
         return false;
     }

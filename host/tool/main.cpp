@@ -2,16 +2,24 @@
 // exactly as the HMI drives it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "lua/ScriptRun.h"
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
 #include "tool/DriverInfo.h"
 #include "tool/DriverLibrary.h"
+#include "tool/DriverVersion.h"
+#include "tool/Interrupt.h"
 #include "tool/LinePrefixStream.h"
+#include "tool/Lint.h"
 #include "tool/Options.h"
 #include "tool/PortList.h"
 #include "tool/Prompt.h"
@@ -25,6 +33,7 @@ namespace {
 constexpr int EXIT_ALL_OK = 0;
 constexpr int EXIT_COMMAND_FAILED = 1;
 constexpr int EXIT_USAGE_OR_PORT = 2;
+constexpr int EXIT_INTERRUPTED = 130;  // as a shell reports a run ended by Ctrl-C
 
 int fail(const std::string& message) {
     std::cerr << "comm-host: " << message << '\n';
@@ -47,6 +56,11 @@ void listPortsTo(std::ostream& out) {
     const std::vector<PortInfo> ports = listPorts();
     if (ports.empty()) out << "no serial ports found\n";
     for (const PortInfo& port : ports) out << formatPortInfo(port) << '\n';
+}
+
+// --driver, or else the plug-in installed or built with the tool.
+std::string driverPathOf(const ToolOptions& options) {
+    return options.driverPath.empty() ? defaultDriverPath() : options.driverPath;
 }
 
 // The line the device talks on: a simulated device's pty, a real port, or none.
@@ -74,21 +88,23 @@ bool openLine(const ToolOptions& options, Line& line, std::string& error) {
 
 // Where commands come from besides -e, --write and --poll.
 struct Inputs {
-    std::vector<ScriptLine> script;  // a script file, read before the device is made
-    bool luaScript = false;          // the script file is Lua, run in the command script's place
-    bool scriptFromStdin = false;    // script "-": standard input in the script's place
-    bool stdinAfterwards = false;    // standard input after the writes and polls
-    bool prompt = false;             // the interactive prompt, last
+    std::vector<ScriptLine> script;        // a script file, read before the device is made
+    bool luaScript = false;                // the script file is Lua, run in the command script's place
+    BlankLines blanks = BlankLines::Skip;  // Keep with --json: every line is answered
+    bool scriptFromStdin = false;          // script "-": standard input in the script's place
+    bool stdinAfterwards = false;          // standard input after the writes and polls
+    bool prompt = false;                   // the interactive prompt, last
 };
 
-comm_lua::ScriptSettings luaSettings(const ToolOptions& options, const SerialPort* port) {
+comm_lua::ScriptSettings luaSettings(const ToolOptions& options, const std::set<std::string>& commandLineNames,
+                                     const SerialPort* port) {
     comm_lua::ScriptSettings settings;
     settings.path = options.scriptPath;
     settings.style = options.tap    ? comm_lua::CheckStyle::Tap
                      : options.json ? comm_lua::CheckStyle::Json
                                     : comm_lua::CheckStyle::Text;
     settings.junitPath = options.junitPath;
-    for (const NamedValue& variable : options.variables) settings.fixedVariables.insert(variable.name);
+    settings.fixedVariables = commandLineNames;
     settings.portFailure = [port] { return port != nullptr ? port->failure() : std::string(); };
     return settings;
 }
@@ -97,17 +113,31 @@ comm_lua::ScriptSettings luaSettings(const ToolOptions& options, const SerialPor
 // the configuration, work, clean up, destroy.
 // Lines run as they are read, so that a program driving the tool through a
 // pipe gets each answer before it sends the next command.
-bool runStream(Session& session, std::istream& in) {
+bool runStream(Session& session, std::istream& in, BlankLines blanks) {
     int lineNumber = 0;
-    for (ScriptLine line; nextScriptLine(in, lineNumber, line);)
-        if (!session.runLine(line.text)) return false;
+    for (ScriptLine line; nextScriptLine(in, lineNumber, line, "-", blanks);)
+        if (!session.runLine(line.text, line.where())) return false;
     return true;
+}
+
+// The lines known before anything runs are checked together, in the order
+// they will run, so that every warning comes before the first byte is sent.
+void lintAhead(const ToolOptions& options, const Inputs& inputs) {
+    std::map<std::string, DATATYPE> declared;
+    for (const NamedValue& v : options.variables) declared[v.name] = v.value.type;
+    Linter linter(std::move(declared));
+    const auto warn = [](const std::string& where, const std::string& warning) {
+        std::cerr << "comm-host: warning: " << where << ": " << warning << '\n';
+    };
+    for (size_t i = 0; i < options.commands.size(); ++i)
+        for (const std::string& w : linter.check(options.commands[i])) warn("-e " + std::to_string(i + 1), w);
+    for (const ScriptLine& line : inputs.script)
+        for (const std::string& w : linter.check(line.text)) warn(line.where(), w);
 }
 
 int runDevice(const ToolOptions& options, const Inputs& inputs) {
     std::string error;
-    const std::string driverPath = options.driverPath.empty() ? defaultDriverPath() : options.driverPath;
-    const std::unique_ptr<DriverLibrary> driver = DriverLibrary::load(driverPath, error);
+    const std::unique_ptr<DriverLibrary> driver = DriverLibrary::load(driverPathOf(options), error);
     if (!driver) return fail(error);
 
     // Declared before the line: the port calls it until the port is gone.
@@ -117,6 +147,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 
+    if (line.port) line.port->setCancelSource(interrupt::wakeFd());
     if (line.port && options.trace)
         line.port->setTrace([&trace](char direction, const unsigned char* bytes, size_t count) {
             try {
@@ -127,7 +158,11 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         });
 
     VariableHost host;
-    for (const NamedValue& variable : options.variables) host.declare(variable);
+    std::set<std::string> commandLineNames;
+    for (const NamedValue& variable : options.variables) {
+        host.declare(variable);
+        commandLineNames.insert(variable.name);
+    }
 
     IDeviceCtrl* device = driver->createDevice(options.deviceName.c_str(), &host);
     if (device == nullptr) return fail("the driver made no device object");
@@ -141,45 +176,76 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     device->InitDevice(options.blob.data(), static_cast<int>(options.blob.size()));
 
     SerialPort* port = line.port.get();
+    SessionHooks hooks;
+    hooks.portGone = [port] { return port != nullptr && port->failed(); };
+    hooks.cancelled = [] { return interrupt::pending(); };
+    // Each short send is told once, after the operation that made it.
+    hooks.shortWrite = [port, told = size_t{0}]() mutable {
+        if (port == nullptr || port->shortWrites() == told) return false;
+        told = port->shortWrites();
+        return true;
+    };
     // TAP readers take only their own lines from standard output.
     LinePrefixStream tapComments(std::cout, "# ");
     Session session(*device, host, options.tap ? static_cast<std::ostream&>(tapComments) : std::cout,
-                    ReportStyle{options.json, useColor(options)}, [port] { return port != nullptr && port->failed(); });
+                    ReportStyle{options.json, useColor(options)}, std::move(hooks));
+    session.setFixedNames(commandLineNames);
+    // Ctrl-C ends a run without a prompt; at the prompt it only cancels.
+    session.setEndOnCancel(true);
+    if (!options.noLint) lintAhead(options, inputs);
     bool going = true;
-    for (const std::string& command : options.commands)
-        if (going) going = session.runLine(command);
+    for (size_t i = 0; i < options.commands.size(); ++i)
+        if (going) going = session.runLine(options.commands[i], "-e " + std::to_string(i + 1));
     for (const ScriptLine& scriptLine : inputs.script)
-        if (going) going = session.runLine(scriptLine.text);
+        if (going) going = session.runLine(scriptLine.text, scriptLine.where());
     // A Lua script decides the exit status by its checks alone.
     int luaStatus = -1;
     if (going && inputs.luaScript) {
-        luaStatus = comm_lua::runScript(luaSettings(options, port), session, host, *device, std::cout, std::cerr);
+        luaStatus = comm_lua::runScript(luaSettings(options, commandLineNames, port), session, host, *device, std::cout,
+                                        std::cerr);
         going = luaStatus != comm_lua::SCRIPT_ERROR && !session.portFailed();
     }
-    if (going && inputs.scriptFromStdin) going = runStream(session, std::cin);
+    // Lines that arrive one by one are checked as they come.
+    session.setLintEachLine(!options.noLint);
+    if (going && inputs.scriptFromStdin) going = runStream(session, std::cin, inputs.blanks);
     for (const ChannelWrite& write : options.writes) {
         if (!going) break;
         session.writeChannel(write);
-        going = !session.portFailed();
+        going = !session.portFailed() && !session.wasCancelled();
     }
     for (int i = 0; i < options.polls && going; ++i) {
         session.poll();
-        going = !session.portFailed();
+        going = !session.portFailed() && !session.wasCancelled();
     }
-    if (going && inputs.stdinAfterwards) going = runStream(session, std::cin);
-    if (going && inputs.prompt) {
-        std::cout << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
-                  << "; :help for directives, Ctrl-D to end\n";
+    if (going && inputs.stdinAfterwards) going = runStream(session, std::cin, inputs.blanks);
+    bool interrupted = going ? interrupt::pending() : session.wasCancelled();
+    if (going && !interrupted && inputs.prompt) {
+        // With --json standard output carries answers only.
+        (options.json ? std::cerr : std::cout)
+            << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
+            << "; :help for directives, Ctrl-C cancels, Ctrl-D ends\n";
+        session.setEndOnCancel(false);
         Prompt prompt(defaultHistoryFile());
         std::string text;
-        while (going && prompt.readLine(text)) going = session.runLine(text);
+        while (going && prompt.readLine(text)) {
+            if (prompt.lineCancelled()) continue;  // dropped: no answer, not even a skipped one
+            going = session.runLine(text);
+            interrupt::clear();  // a Ctrl-C during the line has been answered by its outcome
+        }
         if (going) std::cout << '\n';  // Ctrl-D leaves the cursor after the prompt
+        interrupted = false;
     }
+    if (port != nullptr && options.trace) port->discardUnread();  // the trace shows every byte once
 
     device->CleanupDevice();
     driver->destroyDevice(device);
     if (session.portFailed() && luaStatus != comm_lua::SCRIPT_ERROR) return fail("port: " + port->failure());
-    if (luaStatus >= 0) return luaStatus;
+    // A Lua script has told its interruption, with the line it stopped at.
+    if (interrupted && luaStatus < 0) {
+        std::cerr << "comm-host: interrupted (Ctrl-C); the rest was not run\n";
+        return EXIT_INTERRUPTED;
+    }
+    if (luaStatus >= 0) return interrupt::pending() ? EXIT_INTERRUPTED : luaStatus;
     return session.anyFailed() ? EXIT_COMMAND_FAILED : EXIT_ALL_OK;
 }
 
@@ -196,8 +262,11 @@ int run(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
-    if (options.listPorts || options.info) {
+    if (options.version || options.listPorts || options.listSimulators || options.info) {
+        if (options.version) std::cout << versionReport(driverPathOf(options));
         if (options.listPorts) listPortsTo(std::cout);
+        if (options.listSimulators)
+            for (const std::string& name : simulatorNames()) std::cout << name << '\n';
         if (options.info) std::cout << driverDescription();
         return EXIT_ALL_OK;
     }
@@ -210,10 +279,15 @@ int run(int argc, char** argv) {
     inputs.scriptFromStdin = options.scriptPath == "-";
     inputs.luaScript = isLuaScriptPath(options.scriptPath);
     inputs.stdinAfterwards = goOn && !inputs.prompt && !inputs.scriptFromStdin;
+    inputs.blanks = options.json ? BlankLines::Keep : BlankLines::Skip;
     std::string error;
     if (!options.scriptPath.empty() && !inputs.scriptFromStdin && !inputs.luaScript &&
-        !readScriptFile(options.scriptPath, inputs.script, error))
+        !readScriptFile(options.scriptPath, inputs.script, error, inputs.blanks))
         return fail(error);
+    // A Lua script is loaded once the device is made; a missing one is told before the port opens.
+    if (inputs.luaScript && !std::ifstream(options.scriptPath))
+        return fail("cannot read '" + options.scriptPath + "': " + std::strerror(errno));
+    interrupt::install();
     return runDevice(options, inputs);
 }
 

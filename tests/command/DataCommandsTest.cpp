@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,9 @@ TEST(QoltWrite, SendsWhenTheChannelSuitsTheProtocol) {
         {0, "2=ABC", -3, ""},
         {0, "0=ABC", -3, ""},
         {0, "1=", -5, ""},
-        {0, "ABC", 0, ""},
+        {0, "ABC", -8, ""},
+        {0, "1:ABC", -8, ""},
+        {1, "2 0102", -8, ""},
         {1, "2=0102", 1, "\x01\x02"},
         {1, "0=0102", 1, "\x01\x02"},
         {1, "x=0102", 1, "\x01\x02"},  // a text that is no number reads as channel 0
@@ -80,6 +85,34 @@ TEST(QoltWrite, AValueThatWasNotSentIsMinusSeven) {
     EXPECT_EQ(dev.ctrl->WriteChannel(0, DATATYPE_DOUBLE, &number), 0);
     EXPECT_EQ(sentBytes(dev), "12.500000");
     EXPECT_EQ(dev.run("QOLT_WRITE(1=ABC)"), 0);
+}
+
+TEST(QoltWrite, ChannelWritesPrintNumbersAlikeOnEveryBuild) {
+    struct Case {
+        DATATYPE type;
+        double number;  // as an int for DATATYPE_INT
+        const char* sent;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {DATATYPE_DOUBLE, 12.5, "12.500000"},
+        {DATATYPE_DOUBLE, -0.0, "-0.000000"},
+        {DATATYPE_DOUBLE, 0.0000005, "0.000000"},
+        {DATATYPE_DOUBLE, 1e23, "99999999999999991611392.000000"},
+        {DATATYPE_DOUBLE, inf, "inf"},
+        {DATATYPE_DOUBLE, -inf, "-inf"},
+        {DATATYPE_DOUBLE, std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {DATATYPE_INT, -5, "-5"},
+        {DATATYPE_INT, INT_MIN, "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        Device dev({0, 1, 500, 13, 8, 2});
+        double number = c.number;
+        int integer = c.type == DATATYPE_INT ? static_cast<int>(c.number) : 0;
+        void* value = c.type == DATATYPE_INT ? static_cast<void*>(&integer) : static_cast<void*>(&number);
+        EXPECT_EQ(dev.ctrl->WriteChannel(0, c.type, value), 0) << c.sent;
+        EXPECT_EQ(sentBytes(dev), c.sent);
+    }
 }
 
 TEST(Read, StoresTheReplyAndTheReceiveCode) {
@@ -189,6 +222,44 @@ TEST(SendAndRecv, SendsThenStoresTheReply) {
     EXPECT_EQ(dev.host.getInt("st"), -4);
 }
 
+TEST(DataCommands, SettingsOnlyAStoredConfigurationHolds) {
+    // SETPARAM refuses these values; a stored blob may hold them and they are
+    // kept. No receive reports success for a reply it could not keep, and no
+    // port call waits longer than ten minutes.
+    struct Case {
+        const char* name;
+        std::vector<int> settings;
+        const char* request;  // SENDANDRECV's data
+        double readStatus, sendStatus;  // READ's c, SENDANDRECV's st
+        const char* sent;
+        unsigned int wait;  // of every port call made
+        int reads;          // port reads of READ and SENDANDRECV together
+    };
+    const Case cases[] = {
+        {"protocol type 5", {5, 2, 500, 13, 8, 2}, "0102", -6, -3, "", 0, 0},  // WRITE cannot encode either
+        {"read end mode 7", {0, 7, 500, 13, 8, 2}, "AB", -6, -6, "AB", 500, 0},
+        {"read end mode -1", {1, -1, 500, 13, 8, 2}, "0102", -6, -6, "\x01\x02", 500, 0},
+        {"negative wait", {0, 2, -1, 13, 8, 2}, "AB", 0, 0, "AB", 500, 2},
+        {"wait above ten minutes", {0, 2, 600001, 13, 8, 2}, "AB", 0, 0, "AB", 600000, 2},
+        {"stop length above 1 MiB", {0, 1, 500, 13, 1048577, 2}, "AB", -2, -2, "AB", 500, 0},
+    };
+    for (const Case& c : cases) {
+        Device dev(c.settings);
+        declareVariables(dev);
+        dev.port.queue(testing_support::ReadReply{"XY", {}, 0, {}});
+        dev.port.queue(testing_support::ReadReply{"XY", {}, 0, {}});
+        EXPECT_EQ(dev.run("READ(t, x)"), 0) << c.name;
+        EXPECT_EQ(dev.host.getDouble("x"), c.readStatus) << c.name;
+        dev.run(std::string("SENDANDRECV(") + c.request + ", r, st)");
+        EXPECT_EQ(dev.host.getInt("st"), c.sendStatus) << c.name;
+        EXPECT_EQ(dev.host.getString("r"), c.sendStatus == 0 ? "XY" : "old") << c.name;
+        EXPECT_EQ(sentBytes(dev), c.sent) << c.name;
+        EXPECT_EQ(static_cast<int>(dev.port.calls.size()), c.reads) << c.name;
+        for (const auto& call : dev.port.calls) EXPECT_EQ(call.wait, c.wait) << c.name;
+        for (unsigned int wait : dev.port.writeWaits) EXPECT_EQ(wait, c.wait) << c.name;
+    }
+}
+
 TEST(Hstr2Float, StoresATextAsANumber) {
     struct Case {
         const char* args;
@@ -208,6 +279,30 @@ TEST(Hstr2Float, StoresATextAsANumber) {
         EXPECT_EQ(call(CDevBas::mf_Hstr2Float, dev, c.args), c.code) << c.args;
         const auto& v = dev.host.vars.at(c.dest);
         EXPECT_EQ(v.type == DATATYPE_INT ? v.i : v.d, c.value) << c.args;
+    }
+}
+
+TEST(Hstr2Float, ReadsEveryNumberFormAlikeOnEveryBuild) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"0x10", 16.0},       {"0X1.8p1", 3.0},     {"-0x1p-2", -0.25}, {"1d3", 1.0},  // no "d" exponent
+        {"1e3", 1000.0},      {" +2.5e-1", 0.25},   {"inf", inf},       {"INF", inf},
+        {"-infinity", -inf},  {"1e999", inf},       {"nan", NAN},       {"-NaN", NAN},
+        {"0x", 0.0},          {"--5", 5.0},  // one minus off, then -5 negated
+    };
+    for (const Case& c : cases) {
+        Device dev;
+        declareVariables(dev);
+        EXPECT_EQ(dev.run(std::string("HSTR2FLOAT(") + c.text + ",x)"), 0) << c.text;
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(dev.host.getDouble("x"))) << c.text;
+        } else {
+            EXPECT_EQ(dev.host.getDouble("x"), c.value) << c.text;
+        }
     }
 }
 
@@ -238,6 +333,8 @@ TEST(SetParam, AppliesItemsInOrderUntilOneIsRejected) {
         {"i=600", 0, {0, 1, 600, 13, 8, 2}},    // variables on both sides
         {"sv=1", 0, {1, 1, 500, 13, 8, 2}},     // a text variable as index reads as 0
         {"0=1,2", -2, {1, 1, 500, 13, 8, 2}},
+        {"2=0x10", 0, {0, 1, 16, 13, 8, 2}},  // every number form, on every build
+        {"2=1d3", 0, {0, 1, 1, 13, 8, 2}},
         {"", -2, start},
     };
     for (const Case& c : cases) {

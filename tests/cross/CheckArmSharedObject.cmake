@@ -1,6 +1,7 @@
 # The panel build as its loader sees it: a 32-bit EABI5 shared object for
 # ARMv5TE with soft-float calls, named and sonamed libComm_armv5.so.1, needing
-# nothing beyond the C and C++ runtimes that the panel's host process has.
+# nothing beyond the C and C++ runtimes that the panel's host process has, and
+# carrying the project's version in a section that readelf shows.
 include(${CMAKE_CURRENT_LIST_DIR}/CheckHelpers.cmake)
 
 get_filename_component(name ${LIBRARY} NAME)
@@ -54,6 +55,13 @@ foreach(need IN LISTS needs)
     fail("needs ${runtime}_${version}, newer than the ${runtime}_${allowed} a host is promised to need")
   endif()
 endforeach()
+
+# The version, readable from the file without loading it.
+run(dump ${READELF} -p ${VERSION_SECTION} ${LIBRARY})
+string(REGEX REPLACE ".*\\[ *0\\] +" "" stamp "${dump}")
+if(NOT stamp STREQUAL VERSION_TEXT)
+  fail("section ${VERSION_SECTION} holds '${stamp}', not '${VERSION_TEXT}'")
+endif()
 
 report_failures(${LIBRARY})
 message(STATUS "${name}: ${kind}")

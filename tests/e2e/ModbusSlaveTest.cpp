@@ -71,15 +71,26 @@ TEST(ModbusRtuPeer, OtherValuesFailTheExampleWithStatusOne) {
     EXPECT_NE(run.out.find("registers 7-7: values 4660"), std::string::npos) << run.out;
 }
 
-TEST(ModbusRtuPeer, ASlaveAtAnotherAddressGivesNoReplyAndTheRunEnds) {
+TEST(ModbusRtuPeer, ASlaveAtAnotherAddressGivesNoReplyAndTheScriptStopsAtOnce) {
+    const auto peer = startSlave(ModbusRtuPeer::simulatorRegisters(), 9);
+    ASSERT_TRUE(peer);
+    const ToolRun run = host_tool_tests::runTool({"--port", peer->clientPath(), COMM_EXAMPLES_DIR "/modbus-read.lua"});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("check failed: no reply from address 1: check the address"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n1 of 1 check failed\n"), std::string::npos) << run.out;
+    EXPECT_EQ(peer->requestsAnswered(), 0u);
+}
+
+TEST(ModbusRtuPeer, ToldTheSlavesAddressTheExampleReadsItAll) {
+    // A slave of its own: libmodbus takes the frame after one for another
+    // slave as that slave's reply and ignores it, as on a shared bus.
     const auto peer = startSlave(ModbusRtuPeer::simulatorRegisters(), 9);
     ASSERT_TRUE(peer);
     const ToolRun run = host_tool_tests::runTool(
-        {"--port", peer->clientPath(), "--var", "registers:int=2", COMM_EXAMPLES_DIR "/modbus-read.lua"});
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("registers 0-0: a reply of 7 bytes"), std::string::npos) << run.out;
-    EXPECT_EQ(peer->requestsAnswered(), 0u);
+        {"--port", peer->clientPath(), "--var", "address:int=9", COMM_EXAMPLES_DIR "/modbus-read.lua"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(peer->requestsAnswered(), 136u);
 }
 
 }  // namespace

@@ -107,13 +107,41 @@ TEST_F(Writing, SendsEveryByteAndReturnsTheirNumber) {
     EXPECT_EQ(peerRead(8), frame);
 }
 
-TEST_F(Writing, AStalledPeerGivesZeroWithinTheWaitAndTellsHowMuchWent) {
+// The driver reads 0 as "not sent": a send that the wait cut short did send,
+// and must not be reported as nothing sent.
+TEST_F(Writing, AStalledPeerEndsTheSendWithinTheWaitAndTheResultCountsWhatWent) {
     std::string big(1 << 20, 'x');  // far beyond what the pty holds while nobody reads
     int count = static_cast<int>(big.size());
-    EXPECT_EQ(port->WriteData(reinterpret_cast<unsigned char*>(big.data()), &count, 100), 0);
-    EXPECT_GT(count, 0);
+    const int result = port->WriteData(reinterpret_cast<unsigned char*>(big.data()), &count, 100);
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(result, count);
     EXPECT_LT(count, static_cast<int>(big.size()));
+    EXPECT_TRUE(port->lastWriteShort());
     EXPECT_FALSE(port->failed());
+    EXPECT_EQ(peerRead(big.size(), 100).size(), static_cast<size_t>(count));  // what it counted went, and no more
+    EXPECT_EQ(write(*port, "ok"), 2);
+    EXPECT_FALSE(port->lastWriteShort());
+}
+
+// A device that answers while it is still being sent to (an echo) fills the
+// line back; the port takes that in meanwhile, so the send is not stalled
+// and the answer is kept for the next read.
+TEST_F(Writing, APeerThatEchoesWhileItIsSentToGetsTheWholeSend) {
+    const std::string big(200000, 'e');  // several times what the pty holds each way
+    later.emplace_back([&] {
+        for (size_t echoed = 0; echoed < big.size();) {
+            const std::string chunk = peerRead(std::min<size_t>(4096, big.size() - echoed), 2000);
+            if (chunk.empty()) break;
+            peerWrite(chunk);  // blocks while the port's side is full
+            echoed += chunk.size();
+        }
+    });
+    EXPECT_EQ(write(*port, big, 5000), static_cast<int>(big.size()));
+    EXPECT_FALSE(port->lastWriteShort());
+    std::string back;
+    for (std::string got; back.size() < big.size() && !(got = readLength(*port, 65536, 2000)).empty();) back += got;
+    EXPECT_EQ(back.size(), big.size());  // every echoed byte reached a read, once
+    EXPECT_EQ(back, big);
 }
 
 TEST_F(Writing, NothingToSendIsNotSent) {
@@ -153,11 +181,92 @@ TEST_F(Tracing, SeesEveryByteSentAndReceivedWithItsDirection) {
     EXPECT_EQ(seen, "TID\r|ROK\r|");
 }
 
+// Bytes read ahead belong to the read that hands them over, and bytes
+// thrown away are shown as such: each byte once, where it went.
+TEST_F(Tracing, ShowsReceivedBytesWhenDeliveredAndDiscardedOnesAsDiscarded) {
+    std::string seen;
+    port->setTrace([&](char direction, const unsigned char* bytes, size_t count) {
+        seen += direction;
+        seen.append(reinterpret_cast<const char*>(bytes), count);
+        seen += '|';
+    });
+    peerWrite("AB\rCD\rjunk");
+    settle();
+    EXPECT_EQ(readStopChar(*port, '\r', 512, 300), "AB\r");  // the port has read all of it by now
+    EXPECT_EQ(seen, "RAB\r|");
+    EXPECT_EQ(readStopChar(*port, '\r', 512, 300), "CD\r");
+    EXPECT_EQ(seen, "RAB\r|RCD\r|");
+    peerWrite("more");
+    settle();
+    EXPECT_EQ(port->ClearInBuffer(), 0);  // read-ahead and what the kernel held
+    EXPECT_EQ(seen, "RAB\r|RCD\r|Djunkmore|");
+    peerWrite("late");
+    settle();
+    port->discardUnread();
+    EXPECT_EQ(seen, "RAB\r|RCD\r|Djunkmore|Dlate|");
+    EXPECT_EQ(readData(*port, 512, 50).bytes, "");
+}
+
 TEST_F(Tracing, AThrowingSinkCostsNoBytes) {
     port->setTrace([](char, const unsigned char*, size_t) { throw std::runtime_error("sink broke"); });
     EXPECT_EQ(write(*port, "ping"), 4);
     peerWrite("pong");
     EXPECT_EQ(readLength(*port, 4, 300), "pong");
+}
+
+// Ctrl-C reaches the port as a readable descriptor: the wait in progress
+// ends with what has come, and the driver is told that nothing more follows.
+class Cancelling : public PtyPeer {
+protected:
+    void SetUp() override {
+        PtyPeer::SetUp();
+        ASSERT_EQ(pipe(cancel), 0);
+        port->setCancelSource(cancel[0]);
+    }
+    void TearDown() override {
+        PtyPeer::TearDown();
+        ::close(cancel[0]);
+        ::close(cancel[1]);
+    }
+    void cancelLater(int delayMs) {
+        later.emplace_back([this, delayMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+        });
+    }
+    int cancel[2] = {-1, -1};
+};
+
+TEST_F(Cancelling, EndsEveryKindOfWaitEarlyWithWhatCame) {
+    constexpr unsigned int LONG_WAIT = 20000;  // far beyond the test's time bound if it ran out
+    peerWrite("part");
+    cancelLater(100);
+    EXPECT_EQ(readStopChar(*port, '\r', 512, LONG_WAIT), "part");
+    // From here on every operation returns at once, until the request is answered.
+    const Received data = readData(*port, 512, LONG_WAIT);
+    EXPECT_EQ(data.bytes, "");
+    EXPECT_EQ(data.countAfter, 0);
+    EXPECT_EQ(readLength(*port, 4, LONG_WAIT), "");
+    EXPECT_EQ(readStopString(*port, "\r\n", 512, LONG_WAIT), "");
+    std::string big(1 << 20, 'x');
+    int count = static_cast<int>(big.size());
+    port->WriteData(reinterpret_cast<unsigned char*>(big.data()), &count, LONG_WAIT);
+    EXPECT_LT(count, static_cast<int>(big.size()));
+    EXPECT_FALSE(port->failed());
+}
+
+// A device that never pauses must not keep a cancelled receive going: what
+// waits stays waiting, for the next read once the request is answered.
+TEST_F(Cancelling, TakesNothingMoreOnceCancelledAndLosesNothing) {
+    peerWrite(std::string(512, 'a'));
+    settle();
+    ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+    const Received cancelled = readData(*port, 512, 20000);
+    EXPECT_EQ(cancelled.bytes, "");
+    EXPECT_EQ(cancelled.countAfter, 0);
+    char answered = 0;
+    ASSERT_EQ(::read(cancel[0], &answered, 1), 1);
+    EXPECT_EQ(readData(*port, 512, 300).bytes, std::string(512, 'a'));
 }
 
 using PeerGone = PtyPeer;
@@ -173,6 +282,13 @@ TEST_F(PeerGone, EveryOperationReturnsAtOnceAndTheFailureIsTold) {
     EXPECT_EQ(readLength(*port, 4, 5000), "");
     EXPECT_EQ(readStopString(*port, "\r\n", 512, 5000), "");
     EXPECT_EQ(port->ClearInBuffer(), -1);
+}
+
+// Discarding reads what waits, so it is the first to see the device gone.
+TEST_F(PeerGone, DiscardingAfterTheHangUpFailsAndTellsIt) {
+    hangUp();
+    EXPECT_EQ(port->ClearInBuffer(), -1);
+    EXPECT_TRUE(port->failed());
 }
 
 TEST_F(PeerGone, WhileAReadWaitsEndsThatRead) {

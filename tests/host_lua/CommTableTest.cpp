@@ -116,6 +116,7 @@ const Case COMMANDS[] = {
      "error: case:1: comm.write: kind must be \"int\", \"double\" or \"string\", not 'float'"},
     {R"~(comm.write(1, {}))~", "error: case:1: comm.write: the value is a string, not a table"},
     {R"~(comm.write(1, "x", "int"))~", "error: case:1: comm.write: the value is an int, not a string"},
+    {R"~(comm.write(2, "01\0"))~", "error: case:1: comm.write: the value holds a zero byte, which would cut it short"},
     {R"~(local got, code = comm.poll() return next(got), code)~", "nil 0"},
     {R"~(local got, code = comm.poll({}) return next(got), code)~", "nil 0"},
     {R"~(comm.poll(5))~", "error: case:1: comm.poll: the flags must be a table such as {1, 0}, not an integer"},
@@ -157,7 +158,7 @@ TEST(CommChecks, AFailedCheckShowsItsLineAndTheScriptGoesOn) {
 TEST(CommChecks, EchoTurnsTheCommandLinesOffAndOn) {
     ScriptBench bench;
     bench.run("comm.run('FOO(1)') comm.echo(false) comm.run('FOO(2)') comm.echo(true) comm.run('FOO(3)')");
-    EXPECT_EQ(bench.reports.str(), "FOO(1) -> 2\nFOO(3) -> 2\n");
+    EXPECT_EQ(bench.reports.str(), "FOO(1) -> 2 unknown keyword\nFOO(3) -> 2 unknown keyword\n");
 }
 
 TEST(CommChecks, AWriteTakesItsKindFromTheValueUnlessOneIsGiven) {

@@ -36,7 +36,7 @@ TEST(ConfigBlob, SettingsTextOverlaysTheDefaults) {
         {"", {1, 1, 500, 13, 8, 2}},
         {"protocol=0,endmode=4", {0, 4, 500, 13, 8, 2}},
         {"protocol=1,endmode=0,wait=500,stopchar=13,stoplen=8,startchar=2", {1, 0, 500, 13, 8, 2}},
-        {" StopChar = 0x0A , wait=-1,", {1, 1, -1, 10, 8, 2}},
+        {" StopChar = 0x0A , wait=0,", {1, 1, 0, 10, 8, 2}},
         {"3=10,5=3", {1, 1, 500, 10, 8, 3}},
         {"wait=0100", {1, 1, 100, 13, 8, 2}},  // leading zero is not octal
     };
@@ -60,6 +60,7 @@ TEST(ConfigBlob, BadSettingsAreRefusedWithoutChangingAnything) {
                            "wait=",
                            "wait=fast",
                            "wait=99999999999",
+                           "wait=-1",  // would reach the port as a wait of 49 days
                            "protocol=0,endmode=9"};  // the good first item must not stick either
     for (const char* text : cases) {
         DeviceSettings settings;

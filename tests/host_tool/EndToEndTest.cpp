@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CommVersion.h"
 #include "TempDirectory.h"
 #include "ToolRun.h"
 
@@ -119,20 +120,20 @@ TEST(EndToEnd, ModbusSlaveIgnoresABadCrcAndTheNegativeStatusFailsTheRun) {
     const ToolRun r = run({"--simulate", "modbus", "--var", "reply:string", "--var", "st:double", "--color", "always",
                            "-e", "SendData(0,0103000000030000,st)", "-e", "RecvDataByLength(0,300,11,reply,st)"});
     EXPECT_LINE(r, "SendData(0,0103000000030000,st) -> 0   st=0");
-    EXPECT_LINE(r, "RecvDataByLength(0,300,11,reply,st) -> \033[1;31m4\033[0m   \033[1;31mst=-4\033[0m");
+    EXPECT_LINE(r, "RecvDataByLength(0,300,11,reply,st) -> \033[1;31m4 no reply\033[0m   \033[1;31mst=-4 no reply\033[0m");
     EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(EndToEnd, SendAndReceiveWithoutReplyFailsOnlyThroughItsStatus) {
     const ToolRun r = run({"--simulate", "modbus", "--set", "wait=200", "--var", "reply:string", "--var", "st:double",
                            "--color", "never", "-e", "SENDANDRECV(0102,reply,st)"});
-    EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   st=-4");
+    EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   st=-4 no reply");
     EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(EndToEnd, UnknownKeywordFailsTheRunButTheRestStillRuns) {
     const ToolRun r = run({"--simulate", "echo", "-e", "FOO(1)", "-e", ":var x:int=3", "-e", ":vars"});
-    EXPECT_LINE(r, "FOO(1) -> 2");
+    EXPECT_LINE(r, "FOO(1) -> 2 unknown keyword");
     EXPECT_LINE(r, "x:int = 3");
     EXPECT_EQ(r.exitCode, 1);
 }
@@ -164,7 +165,7 @@ TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
     EXPECT_FALSE(r.leftProcesses);
     EXPECT_NE(r.out.find("x:int = 4"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("y:int = 7"), std::string::npos) << r.out;                     // -e ran first
-    EXPECT_NE(r.out.find("FOO(1) -> \033[1;31m2\033[0m"), std::string::npos) << r.out;  // a terminal gets color
+    EXPECT_NE(r.out.find("FOO(1) -> \033[1;31m2 unknown keyword\033[0m"), std::string::npos) << r.out;  // a terminal gets color
     EXPECT_EQ(r.exitCode, 1);
     std::ifstream history(home + "/.comm_host_history");
     const std::string saved((std::istreambuf_iterator<char>(history)), std::istreambuf_iterator<char>());
@@ -234,6 +235,12 @@ TEST(EndToEnd, InfoPrintsTheDescriptionTextsInUtf8) {
                              "通讯等待时间", "读串口停止字符", "读串口停止长度", "读串口起始符", "0 - 字符串协议",
                              "1 - 16进制协议", "4 - 给定起始字符和结束字符", "字符值", "16进制值"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    // Each option text as the driver gives it, with its English beside it.
+    for (const char* line : {"0 - 字符串协议 (string protocol)", "1 - 16进制协议 (hexadecimal protocol)",
+                             "0 - 给定结束字符 (given stop character)", "1 - 给定长度 (given length)",
+                             "2 - 给定时间 (given time)", "3 - 给定结束字符或长度 (given stop character or length)",
+                             "4 - 给定起始字符和结束字符 (given start and stop character)"})
+        EXPECT_NE(r.out.find(std::string("      ") + line + "\n"), std::string::npos) << line;
     EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -241,6 +248,83 @@ TEST(EndToEnd, ListPortsEndsCleanly) {
     const ToolRun r = run({"--list-ports"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.out.empty());
+}
+
+// --version: "comm-host VERSION (KIND)", then "driver PATH: WHAT" where WHAT
+// is the version text the plug-in file carries or why there is none.
+struct VersionReport {
+    std::string toolLine;
+    std::string driverPath;
+    std::string driverSays;
+};
+
+VersionReport versionReport(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> all = args;
+    all.push_back("--version");
+    const ToolRun r = run(all);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::smatch m;
+    VersionReport report;
+    if (!std::regex_match(r.out, m, std::regex("(comm-host [^\n]*)\ndriver ([^\n]*?): ([^\n]*)\n"))) {
+        ADD_FAILURE() << "not a version report:\n" << r.out;
+        return report;
+    }
+    report.toolLine = m[1];
+    report.driverPath = m[2];
+    report.driverSays = m[3];
+    return report;
+}
+
+TEST(EndToEnd, VersionNamesTheToolAndThePluginOfItsOwnBuild) {
+    const VersionReport report = versionReport();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(report.toolLine, m, std::regex("comm-host " COMM_VERSION " \\((.+)\\)")))
+        << report.toolLine;
+    // The same kind in both: a plug-in of another build would differ.
+    EXPECT_EQ(report.driverSays, "Comm " COMM_VERSION " (" + m[1].str() + ")");
+    EXPECT_EQ(report.driverPath, std::filesystem::path(report.driverPath).lexically_normal().string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(report.driverPath)) << report.driverPath;
+}
+
+// Whatever file --driver names, --version reads it without loading it and
+// says what it found; a broken file is no reason to fail.
+TEST(EndToEnd, VersionReadsTheFileThatDriverNames) {
+    const std::string built = versionReport().driverPath;
+    const TempDirectory dir;
+    const std::string copy = dir.file("libComm.so");
+    std::filesystem::copy_file(built, copy);
+    const std::string text = dir.file("notes.txt");
+    std::ofstream(text) << "not a plug-in\n";
+    const std::string truncated = dir.file("truncated.so");
+    {
+        std::ifstream in(built, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    struct Case {
+        std::string driver;
+        std::string says;  // a prefix of what follows "driver PATH: "
+    };
+    const Case cases[] = {
+        {copy, "Comm " COMM_VERSION " ("},
+        {COMM_HOST_BINARY, "no version recorded in it"},  // an ELF file without the stamp
+        {truncated, "no version recorded in it"},         // its section headers are cut off
+        {text, "not a shared object"},
+        {dir.file("missing.so"), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const VersionReport report = versionReport({"--driver", c.driver});
+        EXPECT_EQ(report.driverPath, c.driver);
+        EXPECT_EQ(report.driverSays.rfind(c.says, 0), 0u) << c.driver << ": " << report.driverSays;
+    }
+}
+
+// One bare name a line, so that completion and scripts can take them as they stand.
+TEST(EndToEnd, ListSimulatorsNamesEachDeviceOnALineOfItsOwn) {
+    const ToolRun r = run({"--list-simulators"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"echo", "text", "stx", "stream", "modbus"}) EXPECT_LINE(r, name);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("([a-z0-9-]+\n)+"))) << r.out;
 }
 
 }  // namespace

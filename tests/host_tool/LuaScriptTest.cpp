@@ -95,7 +95,7 @@ TEST(LuaScript, AMissingScriptIsAUsageError) {
     TempDirectory directory;
     const ToolRun r = runTool({directory.file("none.lua")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("comm-host: cannot open " + directory.file("none.lua")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "comm-host: cannot read '" + directory.file("none.lua") + "': No such file or directory\n");
 }
 
 TEST(LuaScript, TapAndJUnitNeedALuaScript) {
@@ -214,6 +214,26 @@ TEST(LuaScript, APortThatGoesAwayEndsTheScriptWithTwo) {
     EXPECT_EQ(r.out, "started\n");
     EXPECT_EQ(r.err.rfind(lua.expand("comm-host: @:3: port: "), 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;  // one line, not a second report
+}
+
+TEST(LuaScript, CtrlCEndsTheScriptAtItsNextStepAndTheReportsAreWritten) {
+    LuaRun lua;
+    const std::string report = lua.directory.file("report.xml");
+    // The shell's parent is comm-host (popen, unlike os.execute, lets SIGINT through): the script interrupts itself,
+    // then waits a minute.
+    const ToolRun r = lua.run(
+        "comm.check(true, 'before')\n"
+        "io.popen('kill -INT $PPID'):close()\n"
+        "comm.sleep(60000)\n"
+        "print('finished')\n",
+        {"--simulate", "echo", "--junit", report});
+    EXPECT_EQ(r.exitCode, 130) << r.out << r.err;  // as for any run ended by Ctrl-C
+    EXPECT_EQ(r.out, "all 1 check passed\n");
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("comm-host: .*s\\.lua:[23]: interrupted\n"))) << r.err;
+    std::stringstream xml;
+    xml << std::ifstream(report).rdbuf();
+    EXPECT_TRUE(std::regex_search(xml.str(), std::regex("<error message=\".*s\\.lua:[23]: interrupted\">")))
+        << xml.str();
 }
 
 struct ExampleCase {

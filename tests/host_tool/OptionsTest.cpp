@@ -86,6 +86,10 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--var", "x"}, "type"},
         {{"--write", "5=1"}, "channel"},
         {{"--poll", "-1"}, "poll"},
+        {{"--poll", "abc"}, "--poll 'abc': expected a number of polls"},
+        {{"--set", "wait=-1"}, "wait='-1': expected 0 or more milliseconds"},
+        {{"--var", "x:int", "--var", "x:string"}, "variable x is declared as int and as string"},
+        {{"--var", "s:string=a\\qb"}, "unknown escape \\q"},
         {{"--blob", "/nonexistent/blob.bin"}, "/nonexistent/blob.bin"},
         {{"--frobnicate"}, "frobnicate"},
     };
@@ -131,7 +135,8 @@ TEST(Options, HelpListsEveryOption) {
     ASSERT_EQ(parse({"--help"}, o, message), ParseOutcome::Done);
     for (const char* option : {"--port", "--simulate", "--baud", "--databits",   "--parity",  "--stopbits", "--flow",
                                "--var",  "--vars",     "--set",  "--blob",       "--execute", "--json",     "--trace",
-                               "--poll", "--write",    "--info", "--list-ports", "--driver",  "--name",     "--color"})
+                               "--poll", "--write",    "--info", "--list-ports", "--driver",  "--name",     "--color",
+                               "--no-lint"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
 }
 

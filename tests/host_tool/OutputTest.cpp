@@ -125,6 +125,64 @@ TEST(Output, JsonCarriesTheSameFactsAndKeepsBytesThatAreNotUtf8) {
     EXPECT_EQ(w["ok"], false);
 }
 
+Outcome explained(Outcome o, const std::string& meaning, std::vector<NamedValue> statusMeanings = {}) {
+    o.meaning = meaning;
+    o.statusMeanings = std::move(statusMeanings);
+    return o;
+}
+
+TEST(Output, CodesAreShownWithTheirNames) {
+    const Outcome noReply = explained(command("SENDANDRECV(0102,reply,st)", 0, {{"st", number(-4)}}, {"st"}), "",
+                                      {{"st", text("no reply")}});
+    EXPECT_EQ(formatText(noReply, false), "SENDANDRECV(0102,reply,st) -> 0   st=-4 no reply");
+    EXPECT_EQ(formatText(noReply, true), "SENDANDRECV(0102,reply,st) -> 0   \033[1;31mst=-4 no reply\033[0m");
+    const Outcome unknown = explained(command("FOO(1)", 2, {}), "unknown keyword");
+    EXPECT_EQ(formatText(unknown, false), "FOO(1) -> 2 unknown keyword");
+    EXPECT_EQ(formatText(unknown, true), "FOO(1) -> \033[1;31m2 unknown keyword\033[0m");
+
+    auto j = nlohmann::json::parse(formatJson(noReply));
+    EXPECT_EQ(j["meaning"], "done");
+    EXPECT_EQ(j["status_meaning"]["st"], "no reply");
+    auto u = nlohmann::json::parse(formatJson(unknown));
+    EXPECT_EQ(u["result"], 2);
+    EXPECT_EQ(u["meaning"], "unknown keyword");
+    EXPECT_FALSE(u.contains("status_meaning"));
+}
+
+// What a command holds is shown, not played on the terminal; JSON keeps the
+// exact bytes beside the readable text when they are not UTF-8.
+TEST(Output, CommandsAreEchoedWithControlAndForeignBytesEscaped) {
+    struct Case {
+        std::string command;
+        const char* shown;
+        const char* hex;  // nullptr: the command is UTF-8 and carries no hex
+    };
+    const Case cases[] = {
+        {"WRITE(0102)", "WRITE(0102)", nullptr},
+        {"SendData(1,\x1b[2J,st)", "SendData(1,\\x1B[2J,st)", nullptr},
+        {"SendData(1,A\rB\tC,st)", "SendData(1,A\\rB\\tC,st)", nullptr},
+        {"SendData(1,\"x\",st)", "SendData(1,\"x\",st)", nullptr},
+        {"SendData(1,a\\r,st)", "SendData(1,a\\\\r,st)", nullptr},  // a typed backslash is not a CR
+        {"SendData(1,温度,st)", "SendData(1,温度,st)", nullptr},
+        {"SendData(1,\xD6\xD0,st)", "SendData(1,\\xD6\\xD0,st)", "53656E644461746128312CD6D02C737429"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatText(command(c.command, 0, {}), false), std::string(c.shown) + " -> 0") << c.command;
+        auto j = nlohmann::json::parse(formatJson(command(c.command, 0, {})));
+        if (c.hex == nullptr)
+            EXPECT_FALSE(j.contains("command_hex")) << c.command;
+        else
+            EXPECT_EQ(j["command_hex"], c.hex) << c.command;
+    }
+}
+
+TEST(Output, ACancelledOperationSaysSo) {
+    Outcome o = command("READ(r,st)", 0, {{"st", number(-4)}}, {"st"});
+    o.cancelled = true;
+    EXPECT_EQ(formatText(o, false), "READ(r,st) -> 0   st=-4   (cancelled)");
+    EXPECT_EQ(nlohmann::json::parse(formatJson(o))["cancelled"], true);
+}
+
 TEST(Output, VariablesAsJsonKeepTypesAndBytes) {
     auto j =
         nlohmann::json::parse(formatVariablesJson({{"n", integer(3)}, {"s", text("\x02")}, {"g", text("\xD6\xD0")}}));

@@ -26,6 +26,31 @@ TEST(ScriptReader, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
     EXPECT_EQ(lines[2].text, "READ(r) SETPARAM(1=2)");
 }
 
+TEST(ScriptReader, ALeadingByteOrderMarkIsDroppedAndOnlyThere) {
+    std::istringstream in("\xEF\xBB\xBF:var r:string\nREAD(\xEF\xBB\xBFr)\n");
+    const std::vector<ScriptLine> lines = readScriptLines(in, "s.cmds");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, ":var r:string");
+    EXPECT_EQ(lines[0].where(), "s.cmds:1");
+    EXPECT_EQ(lines[1].text, "READ(\xEF\xBB\xBFr)");  // later ones are data
+
+    std::istringstream commentFirst("\xEF\xBB\xBF# header\nREAD(r)\n");
+    const std::vector<ScriptLine> afterComment = readScriptLines(commentFirst);
+    ASSERT_EQ(afterComment.size(), 1u);
+    EXPECT_EQ(afterComment[0].number, 2);
+}
+
+// For output that answers every line, blank and comment lines are kept; a
+// NUL byte is kept too, so that the line can be refused rather than cut.
+TEST(ScriptReader, KeepsEveryLineWhenAskedAndNulBytesAlways) {
+    std::istringstream in(std::string("# c\n\nCRC-16/MODBUS(0102,c)\0 WRITE(FFFF)\n", 40));
+    const std::vector<ScriptLine> lines = readScriptLines(in, "-", BlankLines::Keep);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(isBlankOrComment(lines[0].text));
+    EXPECT_TRUE(isBlankOrComment(lines[1].text));
+    EXPECT_EQ(lines[2].text, std::string("CRC-16/MODBUS(0102,c)\0 WRITE(FFFF)", 34));
+}
+
 TEST(ScriptReader, MissingFileIsAnErrorNamingIt) {
     std::vector<ScriptLine> lines;
     std::string error;

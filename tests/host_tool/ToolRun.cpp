@@ -128,8 +128,10 @@ ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vecto
     // Ctrl-D that brought no answer.
     const auto quiet = std::chrono::milliseconds(100);
     const auto unanswered = std::chrono::milliseconds(500);
+    const auto busy = std::chrono::milliseconds(300);
     size_t typed = 0;        // lines typed so far; Ctrl-D is one more
     size_t promptsSeen = 0;  // prompts found in the output so far
+    size_t promptsUsed = 0;  // prompts answered by a typed line
     size_t searchFrom = 0;
     auto lastOutput = Clock::now();
     for (;;) {
@@ -152,12 +154,19 @@ ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vecto
             continue;
         }
         const auto silent = Clock::now() - lastOutput;
-        const bool promptWaiting = promptsSeen > typed && typed <= lines.size() && silent >= quiet;
+        // A lone Ctrl-C goes to the command running, once it has been at work a moment.
+        const bool interruptDue =
+            typed < lines.size() && lines[typed] == CTRL_C && !run.out.empty() && silent >= busy;
+        const bool promptWaiting = !interruptDue && promptsSeen > promptsUsed && typed <= lines.size() &&
+                                   silent >= quiet && (typed == lines.size() || lines[typed] != CTRL_C);
         const bool endIgnored = typed == lines.size() + 1 && silent >= unanswered;
-        if (!promptWaiting && !endIgnored) continue;
-        const std::string keys = typed < lines.size() ? lines[typed] + "\r" : std::string("\x04");
+        if (!interruptDue && !promptWaiting && !endIgnored) continue;
+        const std::string keys = interruptDue           ? lines[typed]
+                                 : typed < lines.size() ? lines[typed] + "\r"
+                                                        : std::string("\x04");
         if (write(terminal, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
-        if (promptWaiting) ++typed;
+        if (promptWaiting) ++promptsUsed;
+        if (interruptDue || promptWaiting) ++typed;
         lastOutput = Clock::now();
     }
     close(terminal);

@@ -18,6 +18,11 @@ struct ToolRun {
 // Standard input is `input` (empty: end of input at once).
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "", int timeoutSeconds = 30);
 
+// Ctrl-C as a line of its own for runToolAtTerminal: typed not at a prompt
+// but while the line before it runs, once the tool has printed something
+// and then been quiet a moment.
+inline const std::string CTRL_C = "\x03";
+
 // Runs it on a pseudo-terminal, as a person at a terminal would: each line
 // is typed once the prompt shows, then Ctrl-D. HOME is `home`, so that the
 // prompt's history lands there. Everything it printed ends up in `out`.

@@ -22,6 +22,16 @@ TEST(TraceDump, BlocksAreDumpedSixteenBytesALineInHexAndAscii) {
               "             RX  61 20 6C 6F 6E 67 65 72 20 72 65 70 6C 79 0D     |a longer reply.|\n");
 }
 
+TEST(TraceDump, DiscardedBytesAreReceivedBytesMarkedAsThrownAway) {
+    std::ostringstream out;
+    TraceDump dump(out, [] { return std::string("12:00:00.250"); });
+    const std::string stale = "late answer to the last request\r";
+    dump.record('D', reinterpret_cast<const unsigned char*>(stale.data()), stale.size());
+    EXPECT_EQ(out.str(),
+              "12:00:00.250 RX  6C 61 74 65 20 61 6E 73 77 65 72 20 74 6F 20 74  |late answer to t|  discarded\n"
+              "             RX  68 65 20 6C 61 73 74 20 72 65 71 75 65 73 74 0D  |he last request.|  discarded\n");
+}
+
 TEST(TraceDump, WallClockStampHasMilliseconds) {
     EXPECT_TRUE(std::regex_match(wallClockStamp(), std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)")));
 }

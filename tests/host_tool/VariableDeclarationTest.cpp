@@ -24,6 +24,13 @@ TEST(VariableDeclaration, DeclarationsGiveNameTypeAndValue) {
         {"s:string= a,b=c ", "s", DATATYPE_STRING, " a,b=c "},  // kept exactly
         {"s:string=", "s", DATATYPE_STRING, ""},
         {"k:string=x:y", "k", DATATYPE_STRING, "x:y"},
+        // C escapes: the only way to a control byte from a file or the prompt.
+        {"c:string=TEMP?\\r", "c", DATATYPE_STRING, "TEMP?\r"},
+        {"c:string=a\\r\\n\\tb", "c", DATATYPE_STRING, "a\r\n\tb"},
+        {"c:string=\\x02AB\\x03", "c", DATATYPE_STRING, "\x02" "AB\x03"},
+        {"c:string=\\xfF\\x7f", "c", DATATYPE_STRING, "\xFF\x7F"},
+        {"c:string=C:\\\\temp", "c", DATATYPE_STRING, "C:\\temp"},
+        {"c:string=\\\\r", "c", DATATYPE_STRING, "\\r"},  // an escaped backslash, then a plain r
     };
     for (const Case& c : cases) {
         NamedValue v;
@@ -48,7 +55,9 @@ TEST(VariableDeclaration, DeclarationsGiveNameTypeAndValue) {
 TEST(VariableDeclaration, BadDeclarationsAreRefused) {
     const char* cases[] = {"reply",    ":int",         "a b:int",       "a,b:int",
                            "f(x):int", "x:float",      "x:int=1.5",     "x:int=3000000000",
-                           "x:int=",   "x:double=abc", "x:double=1e999"};
+                           "x:int=",   "x:double=abc", "x:double=1e999",
+                           // escapes that mean nothing are refused, not kept as they stand
+                           "s:string=a\\qb", "s:string=end\\", "s:string=\\x4", "s:string=\\xG0"};
     for (const char* text : cases) {
         NamedValue v;
         std::string error;
@@ -73,6 +82,15 @@ TEST(VariableDeclaration, FileDeclaresOneALineAndNamesTheBadLine) {
     EXPECT_EQ(vars[0].name, "reply");
     EXPECT_EQ(vars[1].name, "st");
     EXPECT_EQ(vars[1].value.doubleValue, -1.0);
+
+    // An editor's byte-order mark does not become part of the first name,
+    // and values take escapes as on the command line.
+    std::ofstream(path) << "\xEF\xBB\xBF" "cmd:string=ID\\r\n";
+    vars.clear();
+    ASSERT_TRUE(readVariableFile(path, vars, error)) << error;
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(vars[0].name, "cmd");
+    EXPECT_EQ(vars[0].value.stringValue, "ID\r");
 }
 
 }  // namespace

@@ -78,14 +78,14 @@ TEST(NeverPausingPeer, ReceiveCommandsEndWithTheirCodes) {
 
 TEST(NeverPausingPeer, TheTimeBoundEndsAPeerThatTricklesForever) {
     // A hundred bytes per call and a clock that moves a second per reading:
-    // the larger of 10 s and 20 waits ends it long before the size bound. A
-    // wait of UINT_MAX (a script's -1) must not overflow that product; the
-    // size bound then ends it.
+    // the larger of 10 s and 20 waits ends it long before the size bound. The
+    // longest wait a port is handed (ten minutes) makes the time bound longer
+    // than the size bound takes to reach.
     struct Case {
         const char* command;
         size_t atMost;
     };
-    for (Case c : {Case{"RecvDataByTime(1,100,r,st)", 1200}, Case{"RecvDataByTime(1,-1,r,st)", MAX_RECEIVE_BYTES},
+    for (Case c : {Case{"RecvDataByTime(1,100,r,st)", 1200}, Case{"RecvDataByTime(1,600000,r,st)", MAX_RECEIVE_BYTES},
                    Case{"RecvDataByTime(1,2147483647,r,st)", MAX_RECEIVE_BYTES}}) {
         const FakeClock oneSecondPerReading(std::chrono::seconds{1});
         Device dev(plain(2));

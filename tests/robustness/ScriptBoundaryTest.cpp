@@ -73,8 +73,12 @@ TEST(ScriptBoundary, SetParamIndicesAndValuesAtTheEnds) {
         {"2147483647=1", 2, SETTING_PROTOCOL, 1},  {"-1=0", 2, SETTING_PROTOCOL, 1},
         {"6=0", 2, SETTING_PROTOCOL, 1},           {"0=2147483647", 2, SETTING_PROTOCOL, 1},
         {"1=-2147483648", 2, SETTING_END_MODE, 1}, {"3=2147483647", 0, SETTING_STOP_CHAR, 255},
-        {"5=-1", 0, SETTING_START_CHAR, 255},      {"2=1e300", 0, SETTING_WAIT, -1},
-        {"2=-1e300", 0, SETTING_WAIT, INT_MIN},    {"4=nan", 0, SETTING_STOP_LENGTH, 0},
+        {"5=-1", 0, SETTING_START_CHAR, 255},      {"2=1e300", 0, SETTING_WAIT, 600000},
+        {"2=-1e300", 2, SETTING_WAIT, 500},        {"4=nan", 0, SETTING_STOP_LENGTH, 0},
+        {"2=3000000000", 0, SETTING_WAIT, 600000}, {"2=600000.4", 0, SETTING_WAIT, 600000},
+        {"2=599999.5", 0, SETTING_WAIT, 600000},   {"2=-0.4", 0, SETTING_WAIT, 0},
+        {"2=-0.5", 2, SETTING_WAIT, 500},          {"2=nan", 0, SETTING_WAIT, 0},
+        {"4=1e300", 0, SETTING_STOP_LENGTH, -1},   {"4=-1e300", 0, SETTING_STOP_LENGTH, INT_MIN},
     };
     for (const Case& c : cases) {
         Device dev;
@@ -83,20 +87,57 @@ TEST(ScriptBoundary, SetParamIndicesAndValuesAtTheEnds) {
     }
 }
 
-TEST(ScriptBoundary, WaitTimesReachThePortAsUnsignedValues) {
+TEST(ScriptBoundary, WaitArgumentsReachThePortWithinTenMinutes) {
+    // A port call cannot be interrupted: its wait is all that bounds it. A
+    // negative wait is refused rather than handed over as 4294967295 ms.
     struct Case {
         const char* wait;
-        unsigned int handed;
+        int status;
+        unsigned int handed;  // of the one read, when there is one
     };
-    for (Case c : {Case{"2147483647", 2147483647u}, Case{"-1", 4294967295u}, Case{"1e300", 4294967295u},
-                   Case{"-1e300", 2147483648u}, Case{"0", 0u}}) {
+    for (Case c : {Case{"2147483647", 0, 600000u}, Case{"600001", 0, 600000u}, Case{"600000", 0, 600000u},
+                   Case{"599999", 0, 599999u}, Case{"1e300", 0, 600000u}, Case{"3000000000", 0, 600000u},
+                   Case{"0", 0, 0u}, Case{"-1", -2, 0u}, Case{"-1e300", -2, 0u}, Case{"-0.5", -2, 0u}}) {
         Device dev;
-        dev.host.stringVar("r").doubleVar("st");
+        dev.host.stringVar("r", "old").doubleVar("st", 99);
         dev.port.queue("AB\r");
         dev.run("RecvDataByStopChar(1," + std::string(c.wait) + ",13,r,st)");
+        EXPECT_EQ(dev.host.getDouble("st"), c.status) << c.wait;
+        if (c.status != 0) {
+            EXPECT_TRUE(dev.port.calls.empty()) << c.wait;
+            EXPECT_EQ(dev.host.getString("r"), "old") << c.wait;
+            continue;
+        }
         ASSERT_EQ(dev.port.calls.size(), 1u) << c.wait;
         EXPECT_EQ(dev.port.calls[0].wait, c.handed) << c.wait;
-        EXPECT_EQ(dev.host.getDouble("st"), 0.0) << c.wait;
+    }
+}
+
+TEST(ScriptBoundary, EveryReceiveCommandRefusesANegativeWait) {
+    const char* const commands[] = {
+        "RecvDataByLength(1,WAIT,2,r,st)",
+        "RecvDataByStopChar(1,WAIT,13,r,st)",
+        "RecvDataByTime(1,WAIT,r,st)",
+        "RecvDataByStopCharOrLength(1,WAIT,8,13,r,st)",
+        "RecvDataByStartCharAndStopChar(1,WAIT,2,13,r,st)",
+    };
+    for (const char* command : commands) {
+        for (const char* wait : {"-1", "w", "9e9"}) {  // w: an int variable holding -5
+            std::string text = command;
+            text.replace(text.find("WAIT"), 4, wait);
+            Device dev;
+            dev.host.stringVar("r", "old").doubleVar("st", 99).intVar("w", -5);
+            dev.port.queue("\x02" "AB\r");
+            dev.run(text);
+            if (std::string(wait) == "9e9") {
+                ASSERT_FALSE(dev.port.calls.empty()) << text;
+                EXPECT_EQ(dev.port.calls[0].wait, 600000u) << text;
+                continue;
+            }
+            EXPECT_EQ(dev.host.getDouble("st"), -2) << text;
+            EXPECT_EQ(dev.host.getString("r"), "old") << text;
+            EXPECT_TRUE(dev.port.calls.empty()) << text;
+        }
     }
 }
 

@@ -42,8 +42,12 @@ TEST(RecvModel, ReceivesByTheConfiguredEndModeAndGivesTextByProtocol) {
         {"stop char or length", {0, 3, 700, 13, 8, 2}, {"AB\r"}, 0, "AB\r", "ReadDataByStopChar", 1},
         {"start and stop char", {1, 4, 700, 3, 8, 2}, {"\x02\x41\x02\x42\x03"}, 0, "024203", "ReadDataByStopChar", 1},
         {"start char 0 is unusable", {1, 4, 700, 3, 8, 0}, {"\x02\x42\x03"}, -2, "", nullptr, 0},
-        {"unknown end mode reads nothing", {0, 7, 700, 13, 8, 2}, {"AB\r"}, 0, "", nullptr, 0},
-        {"unknown protocol discards a valid reply", {2, 0, 700, 13, 8, 2}, {"AB\r"}, 0, "", "ReadDataByStopChar", 1},
+        // Settings only a stored configuration holds: no read, so the reply
+        // stays in the port, and a failure rather than success with nothing.
+        {"unknown end mode reads nothing", {0, 7, 700, 13, 8, 2}, {"AB\r"}, -6, "", nullptr, 0},
+        {"negative end mode reads nothing", {1, -1, 700, 13, 8, 2}, {"AB\r"}, -6, "", nullptr, 0},
+        {"unknown protocol reads nothing", {2, 0, 700, 13, 8, 2}, {"AB\r"}, -6, "", nullptr, 0},
+        {"negative protocol reads nothing", {-1, 1, 700, 13, 8, 2}, {"AB\r"}, -6, "", nullptr, 0},
         {"plain text ends at a zero byte",
          {0, 0, 700, 13, 8, 2},
          {std::string("A\0B\r", 4)},

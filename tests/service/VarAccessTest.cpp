@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "service/Numeric.h"
 #include "service/VarAccess.h"
@@ -81,6 +82,32 @@ TEST_F(VarFixture, ToTRoundsAndFailsOnStrings) {
     name = "s";
     EXPECT_EQ(to_T(dev.data(), name, out), 0);
     EXPECT_EQ(out, 3);
+}
+
+TEST_F(VarFixture, TheTypeIsPresetToMinusTwoAndTheAnswerTakenAsWritten) {
+    // The type is asked with -2 preset, and what the host writes is taken
+    // whatever it returns: a host that refuses the question but writes
+    // "string" makes the name a string variable.
+    struct Case {
+        const char* name;
+        bool writesOnFailure;
+        int numberResult;  // of the number read
+        double number;
+    };
+    const Case cases[] = {
+        {"12.5", false, 1, 12.5},  // no variable: the literal
+        {"12.5", true, 0, 0.0},    // refused, but "string" written
+        {"d", false, 1, 2.5},
+    };
+    for (const Case& c : cases) {
+        dev.host.varTypePresets.clear();
+        dev.host.typeWrittenOnFailure.reset();
+        if (c.writesOnFailure) dev.host.typeWrittenOnFailure = DATATYPE_STRING;
+        double out = 99.0;
+        EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), c.name, out), c.numberResult) << c.name;
+        EXPECT_EQ(out, c.number) << c.name;
+        EXPECT_EQ(dev.host.varTypePresets, std::vector<int>{-2}) << c.name;
+    }
 }
 
 TEST(VarAccessWithoutHost, EveryNameIsALiteralAndStoresFail) {

@@ -44,8 +44,12 @@ bool FakeHost::stored(const std::string& name) const {
 }
 
 int FakeHost::GetVarType(const char* name, DATATYPE* type) {
+    varTypePresets.push_back(*type);
     const Variable* v = host_variables::findVariable(vars, name);
-    if (v == nullptr) return -1;
+    if (v == nullptr) {
+        if (typeWrittenOnFailure) *type = static_cast<DATATYPE>(*typeWrittenOnFailure);
+        return -1;
+    }
     *type = v->type;
     return 0;
 }
@@ -97,8 +101,12 @@ int FakeHost::SetVarString(const char* name, std::string* value) {
 
 int FakeHost::GetChannelType(int channelIndex, int* type) {
     channelTypeQueries.push_back(channelIndex);
+    channelTypePresets.push_back(*type);
     auto it = channelTypes.find(channelIndex);
-    if (it == channelTypes.end()) return -1;
+    if (it == channelTypes.end()) {
+        if (typeWrittenOnFailure) *type = *typeWrittenOnFailure;
+        return -1;
+    }
     *type = it->second;
     return 0;
 }

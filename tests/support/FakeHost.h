@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     host_variables::VariableTable<Variable> vars;
     std::vector<Store> stores;
     std::map<int, int> channelTypes;    // channel index -> type; absent: GetChannelType fails
+    // The type each GetVarType and GetChannelType call found preset.
+    std::vector<int> varTypePresets;
+    std::vector<int> channelTypePresets;
+    // A failing type question (an unknown name or channel) writes this type
+    // before it returns its error, as a careless host may.
+    std::optional<int> typeWrittenOnFailure;
     std::vector<int> channelTypeQueries;
     std::vector<Delivery> deliveries;
 

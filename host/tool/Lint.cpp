@@ -1,0 +1,134 @@
+#include "tool/Lint.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "tool/CommandArguments.h"
+#include "tool/CommandForms.h"
+#include "tool/TextUtil.h"
+#include "tool/VariableDeclaration.h"
+
+namespace comm_host {
+namespace {
+
+// A name a person would give a variable; literals such as 0102 or 13 are not.
+bool looksLikeName(const std::string& text) {
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+    });
+}
+
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string ordinal(size_t index) { return "argument " + std::to_string(index + 1); }
+
+}  // namespace
+
+std::string Linter::closestName(const std::string& name) const {
+    std::string best;
+    size_t bestDistance = 3;  // beyond two edits a suggestion is a guess
+    for (const auto& [declared, type] : declared_) {
+        const size_t d = editDistance(name, declared);
+        if (d < bestDistance && d < name.size()) {  // "c" is one edit from any one-letter name
+            bestDistance = d;
+            best = declared;
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> Linter::check(const std::string& line) {
+    const std::string text = trimmed(line);
+    // A line with a NUL byte is refused as a whole; that message says enough.
+    if (text.empty() || text[0] == '#' || text.find('\0') != std::string::npos) return {};
+    if (text[0] == ':') {
+        if (text.compare(0, 5, ":var ") == 0) {
+            NamedValue variable;
+            std::string error;
+            if (parseVariableDeclaration(trimmed(text.substr(5)), variable, error))
+                declare(variable.name, variable.value.type);
+        }
+        return {};
+    }
+    return checkCommand(text);
+}
+
+std::vector<std::string> Linter::checkCommand(const std::string& command) const {
+    std::vector<std::string> warnings;
+    const CutString cut = cutCommands(command);
+    const bool chain = cut.commands.size() > 1;
+    for (const CutCommand& c : cut.commands) {
+        const std::vector<CommandForm> forms = formsOf(c.name);
+        if (forms.empty()) {
+            warnings.push_back("unknown keyword '" + c.name + "'" + (chain ? " in the chain" : "") +
+                               " (the driver reports 2 for it)");
+            continue;
+        }
+        if (forms.front().free) continue;
+        const std::vector<std::string> items = splitText(c.args, ',');
+        const auto form = std::find_if(forms.begin(), forms.end(),
+                                       [&](const CommandForm& f) { return f.arguments.size() == items.size(); });
+        if (form == forms.end()) {
+            std::string counts;
+            for (const CommandForm& f : forms)
+                counts += (counts.empty() ? "" : " or ") + std::to_string(f.arguments.size());
+            warnings.push_back(forms.front().keyword + " takes " + counts + " arguments, not " +
+                               std::to_string(items.size()));
+            continue;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::string item = trimmed(items[i]);
+            const auto declared = declared_.find(item);
+            const std::string where = forms.front().keyword + " " + ordinal(i);
+            switch (form->arguments[i]) {
+                case ArgumentKind::Output:
+                    if (declared == declared_.end() && looksLikeName(item)) {
+                        const std::string suggestion = closestName(item);
+                        warnings.push_back(where + ": '" + item + "' names no declared variable" +
+                                           (suggestion.empty() ? "" : " (did you mean '" + suggestion + "'?)"));
+                    }
+                    break;
+                case ArgumentKind::Number: {
+                    // The driver cuts at "," without trimming what stands before it.
+                    const std::string& raw = items[i];
+                    if (i + 1 < items.size() && !raw.empty() && std::isspace(static_cast<unsigned char>(raw.back())))
+                        warnings.push_back(where + ": a blank before the ',' in a numeric argument ('" + raw + "')");
+                    double number = 0;
+                    if (declared != declared_.end()) {
+                        if (declared->second == DATATYPE_STRING)
+                            warnings.push_back(where + ": '" + item + "' is a string variable; a number is read here");
+                    } else if (!parseDouble(item, number)) {
+                        warnings.push_back(where + ": '" + item + "' is not a number");
+                    }
+                    break;
+                }
+                case ArgumentKind::Text:
+                case ArgumentKind::Any:
+                    break;
+            }
+        }
+    }
+    if (cut.commands.empty())
+        warnings.push_back("no '(' and ')': this is no command string and nothing of it runs");
+    else if (!cut.leftover.empty())
+        warnings.push_back("'" + cut.leftover + "' after the last ')' is no command: nothing of it runs");
+    return warnings;
+}
+
+}  // namespace comm_host

@@ -1,0 +1,270 @@
+// comm-host as a new user meets it: scripts with the usual accidents in them
+// (an editor's byte-order mark, a stray NUL, a typo), a program reading its
+// JSON, Ctrl-C at the prompt and during a receive, and long sends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "TempDirectory.h"
+#include "ToolRun.h"
+
+namespace host_tool_tests {
+namespace {
+
+ToolRun run(const std::vector<std::string>& args, const std::string& input = "") {
+    ToolRun r = runTool(args, input);
+    EXPECT_FALSE(r.timedOut) << "comm-host did not end; stdout:\n" << r.out << "\nstderr:\n" << r.err;
+    EXPECT_FALSE(r.leftProcesses);
+    return r;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every byte shown in the trace lines of `direction` ("TX", "RX"), in order.
+std::string tracedBytes(const std::string& trace, const std::string& direction, bool discarded) {
+    std::string bytes;
+    const std::regex line(R"(^[\d:. ]{12} (TX|RX)  ((?:[0-9A-F]{2} )+)\s*\|.*\|(  discarded)?$)");
+    for (const std::string& l : linesOf(trace)) {
+        std::smatch m;
+        if (!std::regex_match(l, m, line) || m[1] != direction || m[3].matched != discarded) continue;
+        std::istringstream hex(m[2]);
+        for (std::string byte; hex >> byte;) bytes += static_cast<char>(std::stoi(byte, nullptr, 16));
+    }
+    return bytes;
+}
+
+// A program that writes a line and waits for its answer must get exactly one.
+TEST(Session, WithJsonEveryInputLineGetsExactlyOneJsonObject) {
+    const std::vector<std::string> input = {
+        ":var r:string",
+        "",
+        "# a comment",
+        ":help",
+        ":vars",
+        ":var r:int",
+        ":bogus",
+        ":poll 2",
+        ":poll x",
+        "SENDANDRECV(0102,r,st)",
+        std::string("CRC-16/MODBUS(0102,r)\0 WRITE(FFFF)", 34),
+        ":write 1=hi",
+        ":quit",
+    };
+    std::string text;
+    for (const std::string& l : input) text += l + "\n";
+    const ToolRun r =
+        run({"--simulate", "echo", "--set", "endmode=1,stoplen=2", "--var", "st:double", "--json"}, text + "READ(r)\n");
+    const std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), input.size()) << r.out;  // nothing after :quit either
+    std::vector<nlohmann::json> answers;
+    for (const std::string& l : out) {
+        answers.push_back(nlohmann::json::parse(l, nullptr, false));
+        EXPECT_TRUE(answers.back().is_object()) << l;
+    }
+    EXPECT_EQ(answers[0]["directive"], ":var");
+    EXPECT_EQ(answers[1]["skipped"], "blank");
+    EXPECT_EQ(answers[2]["skipped"], "comment");
+    EXPECT_TRUE(answers[3]["help"].is_array());
+    EXPECT_EQ(answers[4]["variables"]["st"], 0.0);
+    EXPECT_EQ(answers[5]["ok"], false);
+    EXPECT_EQ(answers[5]["where"], "-:6");
+    EXPECT_TRUE(contains(answers[6]["error"], "unknown directive :bogus"));
+    EXPECT_EQ(answers[7]["polls"].size(), 2u);
+    EXPECT_EQ(answers[8]["ok"], false);
+    EXPECT_EQ(answers[9]["changed"]["r"], "0102");
+    EXPECT_EQ(answers[9]["meaning"], "done");
+    EXPECT_EQ(answers[10]["ok"], false);
+    EXPECT_EQ(answers[10]["where"], "-:11");
+    EXPECT_EQ(answers[11]["write"]["channel"], 1);
+    EXPECT_EQ(answers[12]["directive"], ":quit");
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(Session, ScriptAccidentsAreSkippedOrRefusedWithFileAndLine) {
+    const TempDirectory dir;
+    const std::string script = dir.file("s.cmds");
+    std::ofstream(script, std::ios::binary) << "\xEF\xBB\xBF:var r:string\n"
+                                            << ":bogus\n"
+                                            << ":var r:int\n"
+                                            << std::string("CRC-16/MODBUS(0102,r)\0 WRITE(FFFF)\n", 35)
+                                            << "WRITE(0A0B)\n";
+    const ToolRun r = run({"--simulate", "echo", "--trace", script});
+    EXPECT_TRUE(contains(r.err, script + ":2: unknown directive :bogus")) << r.err;
+    EXPECT_TRUE(contains(r.err, script + ":3: variable r is already declared as string")) << r.err;
+    EXPECT_TRUE(contains(r.err, script + ":4: the line holds a NUL byte")) << r.err;
+    EXPECT_FALSE(contains(r.out, "-> 2")) << r.out;          // the mark did not make line 1 a command
+    EXPECT_FALSE(contains(r.out, "CRC-16/MODBUS")) << r.out;  // nothing of the NUL line ran
+    EXPECT_EQ(tracedBytes(r.out, "TX", false), "\x0A\x0B");   // only the last line's bytes went out
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(Session, RedeclaringKeepsTheKindAndTheCommandLineWins) {
+    const std::string input =
+        ":var a:int=1\n:var a:int=2\n:var fixed:string=script\n:var fixed:double\n:vars\n";
+    const ToolRun r = run({"--var", "fixed:string=command line"}, input);
+    EXPECT_TRUE(contains(r.out, "a:int = 2")) << r.out;                       // a new value is taken
+    EXPECT_TRUE(contains(r.out, "fixed:string = \"command line\"")) << r.out;  // an override stays
+    EXPECT_TRUE(contains(r.err, "-:3: variable fixed keeps the value given on the command line")) << r.err;
+    EXPECT_TRUE(contains(r.err, "-:4: variable fixed is already declared as string")) << r.err;
+    EXPECT_EQ(r.exitCode, 1);  // the refused kind change counts as a failure
+}
+
+// Control bytes reach the device from every place a value can be written.
+TEST(Session, EscapesInValuesPutControlBytesOnTheLine) {
+    const TempDirectory dir;
+    const std::string vars = dir.file("vars.txt");
+    std::ofstream(vars) << "name:string=NAME?\\r\n";
+    const ToolRun r = run({"--simulate", "text", "--set", "protocol=0,endmode=0", "--var", "st:double", "--var",
+                           "r:string", "--var", "temp:string=TEMP?\\r", "--vars", vars},
+                          ":var id:string=I\\x44\\r\nSENDANDRECV(temp,r,st)\nSENDANDRECV(id,r,st)\n");
+    EXPECT_TRUE(contains(r.out, "SENDANDRECV(temp,r,st) -> 0   r=\"23.5\\r\"  st=0")) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "SENDANDRECV(id,r,st) -> 0   r=\"COMM-SIM 1.0\\r\"  st=0")) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(Session, TyposAreWarnedAboutBeforeAnythingIsSentAndChangeNothing) {
+    const std::vector<std::string> args = {"--simulate", "echo",      "--set",      "stoplen=2", "--var",
+                                           "reply:string", "--var",   "st:double",  "--json",    "--trace",
+                                           "-e",         "SENDANDRECV(0102,reply,st)", "-e", "SENDANDRECV(0102,rpely,st)"};
+    const ToolRun linted = run(args);
+    const size_t warning = linted.err.find("warning: -e 2: SENDANDRECV argument 2: 'rpely' names no declared variable");
+    ASSERT_NE(warning, std::string::npos) << linted.err;
+    EXPECT_LT(warning, linted.err.find(" TX ")) << linted.err;  // before the first byte went out
+
+    std::vector<std::string> quiet = args;
+    quiet.push_back("--no-lint");
+    const ToolRun unlinted = run(quiet);
+    EXPECT_FALSE(contains(unlinted.err, "warning")) << unlinted.err;
+    EXPECT_EQ(unlinted.out, linted.out);
+    EXPECT_EQ(unlinted.exitCode, linted.exitCode);
+}
+
+// The driver reads the port's 0 as "not sent": a long send must neither
+// stall on a device that answers while it listens nor be reported as nothing.
+TEST(Session, ALongSendToAnEchoGoesOutWholeAndIsReportedAsSent) {
+    const std::string data(80000, 'A');  // 40,000 bytes of AA
+    const ToolRun r = run({"--simulate", "echo", "--set", "endmode=2", "--var", "reply:string", "--var", "st:double",
+                           "--json", "--trace", "-e", "SENDANDRECV(" + data + ",reply,st)"});
+    const nlohmann::json answer = nlohmann::json::parse(r.out);
+    EXPECT_EQ(answer["changed"]["st"], 0.0) << r.err;
+    EXPECT_EQ(answer["changed"]["reply"], data);  // the whole echo, in order
+    EXPECT_EQ(tracedBytes(r.err, "TX", false), std::string(40000, '\xAA'));
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// A device that takes nothing (flow control held, a hung peer): the wait
+// cuts the send short. Bytes went out, so it is no "nothing sent", and the
+// user is told that not all of them did.
+TEST(Session, ASendCutShortByTheWaitCountsAsSentAndIsToldOnce) {
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    close(slave);
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // the peer stays open and never reads
+    const TempDirectory dir;
+    const std::string script = dir.file("long.cmds");
+    std::ofstream(script) << "WRITE(" << std::string(400000, 'A') << ",st)\nWRITE(0102,st2)\n";
+    const ToolRun r = run({"--port", name, "--set", "wait=100", "--var", "st:double=1", "--var", "st2:double=1",
+                           "--json", script});
+    close(master);
+    const std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out << r.err;
+    const nlohmann::json first = nlohmann::json::parse(out[0]);
+    EXPECT_EQ(first["result"], 0);
+    EXPECT_EQ(first["meaning"], "done");
+    EXPECT_FALSE(first["changed"].contains("st"));  // WRITE stores no status on success; -3 would be "nothing sent"
+    const std::string note = "the send was cut short";
+    ASSERT_NE(r.err.find(note), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(note, r.err.find(note) + 1), std::string::npos) << r.err;  // once, for the long send only
+    // The line is still full: the next send takes nothing, and says so.
+    const nlohmann::json second = nlohmann::json::parse(out[1]);
+    EXPECT_EQ(second["changed"]["st2"], -3.0);
+    EXPECT_EQ(second["status_meaning"]["st2"], "nothing sent");
+}
+
+// The flush before a send and ClearRecvBuff throw bytes away: the trace shows
+// them, marked, so that a late answer is not lost from sight.
+TEST(Session, TheTraceShowsEveryByteOnceDeliveredOrDiscarded) {
+    const ToolRun r = run({"--simulate", "stream", "--trace", "--var", "r:string", "--var", "st:double", "-e",
+                           "RecvDataByLength(0,300,4,r,st)", "-e", "ClearRecvBuff()", "-e",
+                           "RecvDataByLength(0,300,4,r,st)"});
+    // The discarded bytes come under ClearRecvBuff, between the two reads;
+    // what is still unread at the end is shown discarded after the last.
+    const size_t cleared = r.out.find("ClearRecvBuff() -> 0\n");
+    const size_t secondRead = r.out.find("RecvDataByLength(0,300,4,r,st) -> 0", cleared);
+    ASSERT_NE(secondRead, std::string::npos) << r.out;
+    const std::string first = r.out.substr(0, cleared);
+    const std::string second = r.out.substr(cleared, secondRead - cleared);
+    ASSERT_FALSE(tracedBytes(first, "RX", true).empty()) << r.out;
+    EXPECT_EQ(tracedBytes(second, "RX", true), "") << r.out;
+    // The device counts 00 01 02 ...: first read, then what was thrown away,
+    // then the second read: no byte twice, none left out of the trace.
+    const std::string all =
+        tracedBytes(first, "RX", false) + tracedBytes(first, "RX", true) + tracedBytes(second, "RX", false);
+    EXPECT_EQ(all.substr(0, 4), std::string("\x00\x01\x02\x03", 4));
+    for (size_t i = 1; i < all.size(); ++i)
+        ASSERT_EQ(static_cast<unsigned char>(all[i]), static_cast<unsigned char>(all[i - 1] + 1)) << i << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(Session, CtrlCCancelsTheLineOrTheReceiveAndTheSessionGoesOn) {
+    const TempDirectory home;
+    const ToolRun r = runToolAtTerminal(
+        {"--simulate", "stx", "--var", "r:string", "--var", "st:double"},
+        {"FOO(1) half typed\x03", "RecvDataByStopChar(1,60000,13,r,st)", CTRL_C, ":poll 1000000", CTRL_C, ":vars"},
+        home.path().string());
+    EXPECT_FALSE(r.timedOut) << r.out;  // a receive left to its 60 s wait, or the polls, would overstay
+    EXPECT_FALSE(r.leftProcesses);
+    EXPECT_FALSE(contains(r.out, "unknown keyword")) << r.out;  // the cut line did not run
+    EXPECT_TRUE(contains(r.out, "st=-4 no reply")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(cancelled)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "st:double = -4")) << r.out;  // still at the prompt afterwards
+    // The series of polls ended with its Ctrl-C, not after a million polls that each end at once.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(poll \d+ -> 0   nothing delivered   \(cancelled\))"))) << r.out;
+    const std::regex pollLine(R"(poll \d+ -> )");
+    const auto polls =
+        std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), pollLine), std::sregex_iterator());
+    EXPECT_LT(polls, 10) << r.out;
+    const std::string history = readFile(home.file(".comm_host_history"));
+    EXPECT_TRUE(contains(history, "RecvDataByStopChar")) << history;
+    EXPECT_TRUE(contains(history, ":vars")) << history;
+    EXPECT_FALSE(contains(history, "half typed")) << history;
+    EXPECT_EQ(r.exitCode, 1);  // the cancelled receive left its status negative
+}
+
+TEST(Session, CtrlCWithoutAPromptEndsTheRunAfterTheCommandInProgress) {
+    const TempDirectory home;
+    const ToolRun r = runToolAtTerminal({"--simulate", "stx", "--trace", "--var", "r:string", "--var", "st:double",
+                                         "-e", "SendData(1,x,st)", "-e", "RecvDataByStopChar(1,60000,13,r,st)", "-e",
+                                         "FOO(1)"},
+                                        {CTRL_C}, home.path().string());
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_FALSE(r.leftProcesses);
+    EXPECT_TRUE(contains(r.out, "(cancelled)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "interrupted")) << r.out;
+    EXPECT_FALSE(contains(r.out, "FOO(1)")) << r.out;
+    EXPECT_EQ(r.exitCode, 130);
+}
+
+}  // namespace
+}  // namespace host_tool_tests
