@@ -32,10 +32,15 @@ comm_host::PortSettings lineSettings() {
     return settings;
 }
 
-// One echo device for the whole run; every benchmark talks to its pty.
+// One echo device for the whole run; every benchmark talks to its pty. It
+// answers at once rather than at the line's pace: the figures are the
+// port's and the driver's, not the wire's.
 comm_host::SimulatedDevice* echoDevice(std::string& error) {
-    static std::unique_ptr<comm_host::SimulatedDevice> device =
-        comm_host::startSimulator("echo", lineSettings(), error);
+    static std::unique_ptr<comm_host::SimulatedDevice> device = [&error] {
+        comm_host::DeviceOptions options(lineSettings());
+        options.timing = comm_host::LineTiming::Instant;
+        return comm_host::startSimulator("echo", options, error);
+    }();
     return device.get();
 }
 

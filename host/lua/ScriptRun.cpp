@@ -20,8 +20,8 @@ bool innermostScriptLevel(lua_State* state, lua_Debug& where) {
     return false;
 }
 
-// The message handler of the script's pcall: every error message names the
-// script line, also error("...", 0) and error objects that are no string.
+}  // namespace
+
 int withPosition(lua_State* state) {
     if (isExitRequest(state, 1)) return 1;
     if (lua_type(state, 1) != LUA_TSTRING && lua_type(state, 1) != LUA_TNUMBER) {
@@ -54,6 +54,8 @@ std::string statusText(lua_State* state) {
     const char* text = lua_tolstring(state, -1, &length);
     return text == nullptr ? std::string("error object is not a string") : std::string(text, length);
 }
+
+namespace {
 
 // Loads and runs the chunk; the error message, or empty when it ran to its
 // end or ended by os.exit.

@@ -12,6 +12,8 @@
 #include "tool/Session.h"
 #include "tool/VariableHost.h"
 
+struct lua_State;
+
 namespace comm_lua {
 
 // The exit status of a script run.
@@ -26,6 +28,12 @@ struct ScriptSettings {
     std::set<std::string> fixedVariables;  // declared on the command line
     std::function<std::string()> portFailure = [] { return std::string(); };
 };
+
+// The message handler for a pcall of script code: every error message names
+// the script line, also error("...", 0) and error objects that are no string.
+int withPosition(lua_State* state);
+// The error message on top of the stack after a failed call, as text.
+std::string statusText(lua_State* state);
 
 // Checks go to `out`; a script error goes to `errors` as one line,
 // "comm-host: FILE:LINE: message".

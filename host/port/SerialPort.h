@@ -6,9 +6,9 @@
 //   MAX_WAIT_MS is cut to it (a script's negative wait arrives as ~49 days).
 //   A wait of 0 still takes the bytes that are already there.
 // - ReadData waits up to `wait` for the first byte, then keeps taking bytes
-//   until the line is silent for replyGapMs() (3.5 character times at the
-//   baud rate, at least 20 ms for USB adapters) or `*count` bytes are
-//   placed. Afterwards *count is the number of bytes already waiting in the
+//   until the line is silent for replyGapMs() (the settings' gap, by default
+//   3.5 character times at the baud rate, at least 20 ms for USB adapters)
+//   or `*count` bytes are placed. Afterwards *count is the number of bytes already waiting in the
 //   port (0 when none), so the caller knows whether another call will find
 //   more at once; after a full buffer the port waits up to one such gap for
 //   that next byte.

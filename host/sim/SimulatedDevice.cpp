@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "port/LineSetup.h"
@@ -27,61 +28,6 @@ bool setNonBlocking(int fd) {
 
 }  // namespace
 
-bool DeviceLine::await(short events, int timeoutMs, bool& ready) {
-    ready = false;
-    for (;;) {
-        pollfd fds[2] = {{masterFd_, events, 0}, {stopFd_, POLLIN, 0}};
-        const int rc = ::poll(fds, 2, timeoutMs);
-        if (rc < 0 && errno == EINTR) continue;
-        if (rc < 0 || (fds[1].revents & POLLIN) != 0) return false;
-        if (rc == 0) return true;
-        if ((fds[0].revents & events) != 0) {
-            ready = true;
-            return true;
-        }
-        // The line itself broke: nothing more to serve, wait for stop().
-        pollfd stopOnly{stopFd_, POLLIN, 0};
-        while (::poll(&stopOnly, 1, -1) < 0 && errno == EINTR) {
-        }
-        return false;
-    }
-}
-
-bool DeviceLine::receive(std::vector<unsigned char>& into, int timeoutMs) {
-    bool ready = false;
-    if (!await(POLLIN, timeoutMs, ready)) return false;
-    while (ready) {
-        unsigned char chunk[1024];
-        const ssize_t n = ::read(masterFd_, chunk, sizeof chunk);
-        if (n <= 0) break;
-        into.insert(into.end(), chunk, chunk + n);
-    }
-    return true;
-}
-
-bool DeviceLine::send(const unsigned char* bytes, size_t count) {
-    size_t sent = 0;
-    while (sent < count) {
-        const ssize_t n = ::write(masterFd_, bytes + sent, count - sent);
-        if (n > 0) {
-            sent += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-        bool ready = false;
-        if (!await(POLLOUT, -1, ready)) return false;
-    }
-    return true;
-}
-
-bool DeviceLine::pause(int ms) {
-    pollfd stopOnly{stopFd_, POLLIN, 0};
-    int rc = 0;
-    while ((rc = ::poll(&stopOnly, 1, ms)) < 0 && errno == EINTR) {
-    }
-    return rc == 0;
-}
-
 struct SimulatedDevice::State {
     int masterFd = -1;
     int slaveFd = -1;  // held open so the master never sees a hang-up between port sessions
@@ -90,6 +36,8 @@ struct SimulatedDevice::State {
     std::unique_ptr<DeviceBehaviour> behaviour;
     std::unique_ptr<DeviceLine> line;
     std::thread thread;
+    mutable std::mutex failureLock;
+    std::string failure;
 
     ~State() {
         closeFd(masterFd);
@@ -105,6 +53,13 @@ SimulatedDevice::~SimulatedDevice() { stop(); }
 
 const std::string& SimulatedDevice::portPath() const { return state_->path; }
 
+bool SimulatedDevice::failed() const { return !failure().empty(); }
+
+std::string SimulatedDevice::failure() const {
+    const std::lock_guard<std::mutex> hold(state_->failureLock);
+    return state_->failure;
+}
+
 void SimulatedDevice::stop() {
     if (!state_->thread.joinable()) return;
     const char wake = 1;
@@ -114,7 +69,8 @@ void SimulatedDevice::stop() {
 }
 
 std::unique_ptr<SimulatedDevice> SimulatedDevice::start(std::unique_ptr<DeviceBehaviour> behaviour,
-                                                        const PortSettings& settings, std::string& error) {
+                                                        const DeviceOptions& options, std::string& error) {
+    const PortSettings& settings = options.line;
     auto state = std::make_unique<State>();
     char name[256] = {};
     if (openpty(&state->masterFd, &state->slaveFd, name, nullptr, nullptr) != 0) {
@@ -136,13 +92,19 @@ std::unique_ptr<SimulatedDevice> SimulatedDevice::start(std::unique_ptr<DeviceBe
     fcntl(state->masterFd, F_SETFD, FD_CLOEXEC);
     fcntl(state->slaveFd, F_SETFD, FD_CLOEXEC);
     state->behaviour = std::move(behaviour);
-    state->line = std::make_unique<DeviceLine>(state->masterFd, state->stopPipe[0], settings);
+    state->line = std::make_unique<DeviceLine>(state->masterFd, state->stopPipe[0], options);
     State* running = state.get();
     state->thread = std::thread([running] {
+        // A device that broke stops answering, like a real one; the
+        // reason is kept for the run to tell.
         try {
             running->behaviour->run(*running->line);
+        } catch (const std::exception& e) {
+            const std::lock_guard<std::mutex> hold(running->failureLock);
+            running->failure = e.what();
         } catch (...) {
-            // A device that broke simply stops answering, like a real one.
+            const std::lock_guard<std::mutex> hold(running->failureLock);
+            running->failure = "the simulated device broke off";
         }
     });
     return std::unique_ptr<SimulatedDevice>(new SimulatedDevice(std::move(state)));

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "port/PortSettings.h"
+#include "sim/DeviceOptions.h"
 
 namespace comm_host {
 
@@ -42,7 +42,7 @@ class SimulatedDevice {
 public:
     // The pty's master end is serviced by a background thread running `behaviour`.
     static std::unique_ptr<SimulatedDevice> start(std::unique_ptr<DeviceBehaviour> behaviour,
-                                                  const PortSettings& settings, std::string& error);
+                                                  const DeviceOptions& options, std::string& error);
     virtual ~SimulatedDevice();  // stops the device
     SimulatedDevice(const SimulatedDevice&) = delete;
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
@@ -51,6 +51,10 @@ public:
     const std::string& portPath() const;
     // Ends the device thread and waits for it; later calls do nothing.
     void stop();
+    // Set once the behaviour broke off with an error (a device script's,
+    // say): a one-line message. Safe from any thread.
+    bool failed() const;
+    std::string failure() const;
 
 private:
     struct State;
@@ -58,9 +62,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// nullptr and a one-line reason in `error` for an unknown name or a pty that
-// cannot be made.
-std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const PortSettings& settings,
+// A built-in device by name, or "replay:FILE" for a recorded session played
+// back. nullptr and a one-line reason in `error` for an unknown name, an
+// unreadable recording or a pty that cannot be made.
+std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const DeviceOptions& options,
                                                  std::string& error);
 // The names startSimulator knows, for a usage text.
 std::vector<std::string> simulatorNames();

@@ -17,13 +17,20 @@ constexpr Entry devices[] = {
 
 }  // namespace
 
-std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const PortSettings& settings,
+std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const DeviceOptions& options,
                                                  std::string& error) {
+    const std::string replay = "replay:";
+    if (name.compare(0, replay.size(), replay) == 0) {
+        std::vector<RecordedBlock> recording;
+        if (!readRecording(name.substr(replay.size()), recording, error)) return nullptr;
+        return SimulatedDevice::start(makeReplayDevice(recording), options, error);
+    }
     for (const Entry& device : devices) {
-        if (name == device.name) return SimulatedDevice::start(device.make(), settings, error);
+        if (name == device.name) return SimulatedDevice::start(device.make(), options, error);
     }
     error = "unknown simulated device '" + name + "' (known: ";
-    for (const Entry& device : devices) error += std::string(device.name) + (&device == std::prev(std::end(devices)) ? ")" : ", ");
+    for (const Entry& device : devices) error += std::string(device.name) + ", ";
+    error += "replay:FILE, or a Lua device FILE.lua)";
     return nullptr;
 }
 

@@ -60,6 +60,7 @@ struct RawOptions {
     std::vector<std::string> sets;
     std::string blobFile;
     std::vector<std::string> writes;
+    RawSimulationOptions sim;
     std::string polls;  // read here so that a bad count gets a message of ours
 };
 
@@ -74,6 +75,11 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
     }
     if (!parseColor(raw.color, options.color)) {
         error = "--color '" + raw.color + "': use auto, always or never";
+        return false;
+    }
+    if (!convertSimulationOptions(raw.sim, options.sim, error)) return false;
+    if (options.sim.faults.any() && options.simulator.empty()) {
+        error = "--sim-faults needs a simulated device (--simulate); a real port's line is as it is";
         return false;
     }
     const std::string lineError = checkSettings(options.line);
@@ -151,7 +157,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         ->allow_extra_args(false);
 
     auto* port = app.add_option("-p,--port", result.portPath, "Serial device, e.g. /dev/ttyUSB0")->group("Line");
-    app.add_option("-s,--simulate", result.simulator, "Talk to a built-in simulated device instead of a port")
+    app.add_option("-s,--simulate", result.simulator,
+                   "Talk to a simulated device instead of a port: a built-in one, FILE.lua or replay:FILE")
         ->excludes(port)
         ->group("Line");
     app.add_option("-b,--baud", result.line.baud, "Baud rate")->capture_default_str()->group("Line");
@@ -159,6 +166,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--parity", raw.parity, "Parity: N, E or O")->capture_default_str()->group("Line");
     app.add_option("--stopbits", result.line.stopBits, "Stop bits, 1 or 2")->capture_default_str()->group("Line");
     app.add_option("--flow", raw.flow, "Flow control: none, rtscts or xonxoff")->capture_default_str()->group("Line");
+    addSimulationOptions(app, raw.sim, result.sim, result.line);
 
     app.add_option("--var", raw.vars, "Declare a host variable NAME:int|double|string[=VALUE] (repeatable)")
         ->allow_extra_args(false)

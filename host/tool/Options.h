@@ -6,6 +6,7 @@
 
 #include "port/PortSettings.h"
 #include "tool/ChannelWrite.h"
+#include "tool/SimulationOptions.h"
 #include "tool/VariableDeclaration.h"
 
 namespace comm_host {
@@ -18,6 +19,7 @@ struct ToolOptions {
     std::string portPath;
     std::string simulator;
     PortSettings line;
+    SimulationChoices sim;
     std::vector<NamedValue> variables;  // --var and --vars, in order
     std::vector<unsigned char> blob;    // for InitDevice
     std::vector<std::string> commands;  // -e, in order

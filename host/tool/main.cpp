@@ -9,8 +9,11 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 
+#include "lua/LuaDevice.h"
+#include "lua/DriverCrc.h"
 #include "lua/ScriptRun.h"
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
@@ -23,6 +26,7 @@
 #include "tool/Options.h"
 #include "tool/PortList.h"
 #include "tool/Prompt.h"
+#include "tool/Recorder.h"
 #include "tool/ScriptReader.h"
 #include "tool/Session.h"
 #include "tool/TraceDump.h"
@@ -74,10 +78,28 @@ struct Line {
     }
 };
 
-bool openLine(const ToolOptions& options, Line& line, std::string& error) {
+bool lineBroke(const Line& line) {
+    return (line.port && line.port->failed()) || (line.simulator && line.simulator->failed());
+}
+
+bool openLine(const ToolOptions& options, comm_lua::CrcSource& crc, Line& line, std::string& error) {
     std::string path = options.portPath;
     if (!options.simulator.empty()) {
-        line.simulator = startSimulator(options.simulator, options.line, error);
+        DeviceOptions device(options.line);
+        device.timing = options.sim.timing;
+        device.faults = options.sim.faults;
+        if (device.faults.any()) {
+            // Without --seed a fresh seed, told so that the run can be had again.
+            device.seed = options.sim.seed ? *options.sim.seed : std::random_device{}();
+            if (!options.sim.seed) std::cerr << "comm-host: faults with --seed " << device.seed << '\n';
+        }
+        if (comm_lua::isLuaDeviceName(options.simulator)) {
+            auto script = comm_lua::loadLuaDevice(options.simulator, options.line, &crc, error);
+            if (!script) return false;
+            line.simulator = SimulatedDevice::start(std::move(script), device, error);
+        } else {
+            line.simulator = startSimulator(options.simulator, device, error);
+        }
         if (!line.simulator) return false;  // the reason names the known devices
         path = line.simulator->portPath();
     }
@@ -142,16 +164,25 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     // Declared before the line: the port calls it until the port is gone.
     TraceDump trace(options.json || options.tap ? std::cerr : std::cout);
+    std::unique_ptr<Recorder> recorder;
+    if (!options.sim.recordPath.empty()) {
+        recorder = Recorder::open(options.sim.recordPath, options.line, error);
+        if (!recorder) return fail(error);
+    }
+    // comm.crc of a Lua device, on the device's own thread: a device object
+    // of its own, declared before the line so that it outlives the device.
+    comm_lua::DeviceOfItsOwnCrc luaDeviceCrc(*driver);
     Line line;
-    if (!openLine(options, line, error)) return fail(error);
+    if (!openLine(options, luaDeviceCrc, line, error)) return fail(error);
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 
     if (line.port) line.port->setCancelSource(interrupt::wakeFd());
-    if (line.port && options.trace)
-        line.port->setTrace([&trace](char direction, const unsigned char* bytes, size_t count) {
+    if (line.port && (options.trace || recorder))
+        line.port->setTrace([&trace, &recorder, &options](char direction, const unsigned char* bytes, size_t count) {
             try {
-                trace.record(direction, bytes, count);
+                if (recorder) recorder->record(direction, bytes, count);
+                if (options.trace) trace.record(direction, bytes, count);
             } catch (...) {
                 // A trace that cannot be written must not break the exchange.
             }
@@ -177,7 +208,8 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     SerialPort* port = line.port.get();
     SessionHooks hooks;
-    hooks.portGone = [port] { return port != nullptr && port->failed(); };
+    // A simulated device that broke (a Lua device's error) ends the session as a failed port does.
+    hooks.portGone = [&line] { return lineBroke(line); };
     hooks.cancelled = [] { return interrupt::pending(); };
     // Each short send is told once, after the operation that made it.
     hooks.shortWrite = [port, told = size_t{0}]() mutable {
@@ -235,10 +267,12 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         if (going) std::cout << '\n';  // Ctrl-D leaves the cursor after the prompt
         interrupted = false;
     }
-    if (port != nullptr && options.trace) port->discardUnread();  // the trace shows every byte once
+    // The trace and the recording show every byte once.
+    if (port != nullptr && (options.trace || recorder)) port->discardUnread();
 
     device->CleanupDevice();
     driver->destroyDevice(device);
+    if (line.simulator && line.simulator->failed()) return fail(line.simulator->failure());
     if (session.portFailed() && luaStatus != comm_lua::SCRIPT_ERROR) return fail("port: " + port->failure());
     // A Lua script has told its interruption, with the line it stopped at.
     if (interrupted && luaStatus < 0) {

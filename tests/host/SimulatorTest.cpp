@@ -102,6 +102,7 @@ TEST_F(Simulator, StxAnswersAFrameWithNoiseAndTheUpperCasedPayload) {
 }
 
 TEST_F(Simulator, StreamNeverPausesAndCountsOn) {
+    settings.baud = 115200;  // 1000 bytes in well under the read's second
     attach("stream");
     const Received block = readData(*port, 512, 1000);
     ASSERT_EQ(block.bytes.size(), 512u);

@@ -44,8 +44,10 @@ bool hasLine(const std::string& text, const std::string& line) {
                                           << (run).err
 
 TEST(EndToEnd, EchoRepliesToSendAndReceiveAndTheTraceShowsBothWays) {
-    const ToolRun r = run({"--simulate", "echo", "--set", "protocol=1,endmode=1,stoplen=2,wait=500", "--var",
-                           "reply:string", "--var", "st:double", "-e", "SENDANDRECV(0102,reply,st)", "--trace"});
+    // Instant, so that each reply reaches the port as one block and shows on one trace line.
+    const ToolRun r = run({"--simulate", "echo", "--sim-timing", "instant", "--set",
+                           "protocol=1,endmode=1,stoplen=2,wait=500", "--var", "reply:string", "--var", "st:double",
+                           "-e", "SENDANDRECV(0102,reply,st)", "--trace"});
     EXPECT_LINE(r, "SENDANDRECV(0102,reply,st) -> 0   reply=\"0102\"  st=0");
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\d\d:\d\d:\d\d\.\d{3} TX  01 02 )"))) << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\d\d:\d\d:\d\d\.\d{3} RX  01 02 )"))) << r.out;
@@ -105,7 +107,7 @@ TEST(EndToEnd, StreamThatNeverPausesStillGivesAReceiveByLength) {
 }
 
 TEST(EndToEnd, ModbusExampleReadsRegistersWithAGoodCrc) {
-    const ToolRun r = run({"--simulate", "modbus", EXAMPLES + "/modbus-read.cmds", "--trace"});
+    const ToolRun r = run({"--simulate", "modbus", "--sim-timing", "instant", EXAMPLES + "/modbus-read.cmds", "--trace"});
     EXPECT_LINE(r, "CHECKCRC1(010300000003,0,5,crc,st) -> 0   crc=\"CB05\"  st=0");
     EXPECT_LINE(r,
                 "SENDANDRECV(01030000000305CB,reply,st) SETPARAM(0=1,1=1,4=11) -> 0   "

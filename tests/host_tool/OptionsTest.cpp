@@ -31,6 +31,9 @@ TEST(Options, FullCommandLineLandsInItsFields) {
                      "--name",     "Dev7",
                      "--driver",   "/opt/libComm.so",
                      "--color",    "never",
+                     "--gap",      "45",
+                     "--sim-timing", "instant",
+                     "--record",   "session.rec",
                      "script.cmds"},
                     o, message),
               ParseOutcome::Run)
@@ -56,7 +59,22 @@ TEST(Options, FullCommandLineLandsInItsFields) {
     EXPECT_EQ(o.driverPath, "/opt/libComm.so");
     EXPECT_EQ(o.color, ColorMode::Never);
     EXPECT_EQ(o.scriptPath, "script.cmds");
+    EXPECT_EQ(o.line.gapMs, 45);
+    EXPECT_EQ(o.sim.timing, LineTiming::Instant);
+    EXPECT_EQ(o.sim.recordPath, "session.rec");
     EXPECT_TRUE(o.hasWork());
+}
+
+TEST(Options, FaultsAndSeedOfASimulatedDevice) {
+    ToolOptions o;
+    std::string message;
+    ASSERT_EQ(parse({"--simulate", "echo", "--sim-faults", "drop=0.5,split=0.25", "--seed", "77"}, o, message),
+              ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.sim.faults.drop, 0.5);
+    EXPECT_EQ(o.sim.faults.split, 0.25);
+    EXPECT_EQ(o.sim.faults.corrupt, 0.0);
+    EXPECT_EQ(o.sim.seed, 77u);
 }
 
 TEST(Options, NothingGivenMeansDefaultsAndTheDefaultBlob) {
@@ -66,6 +84,10 @@ TEST(Options, NothingGivenMeansDefaultsAndTheDefaultBlob) {
     EXPECT_EQ(o.line.baud, 9600);
     EXPECT_EQ(o.line.parity, 'N');
     EXPECT_EQ(o.blob, countedBlob(DeviceSettings()));
+    EXPECT_EQ(o.sim.timing, LineTiming::Line);
+    EXPECT_FALSE(o.sim.faults.any());
+    EXPECT_FALSE(o.sim.seed);
+    EXPECT_EQ(replyGapMs(o.line), 20u);
     EXPECT_FALSE(o.hasWork());
 }
 
@@ -92,6 +114,13 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--var", "s:string=a\\qb"}, "unknown escape \\q"},
         {{"--blob", "/nonexistent/blob.bin"}, "/nonexistent/blob.bin"},
         {{"--frobnicate"}, "frobnicate"},
+        {{"--gap", "-1"}, "--gap"},
+        {{"--gap", "60001"}, "--gap"},
+        {{"--sim-timing", "fast"}, "--sim-timing"},
+        {{"--sim-faults", "drop=2"}, "drop needs a probability"},
+        {{"--port", "/dev/ttyUSB0", "--sim-faults", "drop=0.1"}, "--simulate"},
+        {{"--sim-faults", "hiss=0.1"}, "hiss"},
+        {{"--seed", "x"}, "--seed"},
     };
     for (const Case& c : cases) {
         ToolOptions o;
@@ -136,7 +165,7 @@ TEST(Options, HelpListsEveryOption) {
     for (const char* option : {"--port", "--simulate", "--baud", "--databits",   "--parity",  "--stopbits", "--flow",
                                "--var",  "--vars",     "--set",  "--blob",       "--execute", "--json",     "--trace",
                                "--poll", "--write",    "--info", "--list-ports", "--driver",  "--name",     "--color",
-                               "--no-lint"})
+                               "--gap", "--sim-timing", "--sim-faults", "--seed", "--record", "--no-lint"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
 }
 

@@ -162,8 +162,10 @@ TEST(Session, TyposAreWarnedAboutBeforeAnythingIsSentAndChangeNothing) {
 // stall on a device that answers while it listens nor be reported as nothing.
 TEST(Session, ALongSendToAnEchoGoesOutWholeAndIsReportedAsSent) {
     const std::string data(80000, 'A');  // 40,000 bytes of AA
-    const ToolRun r = run({"--simulate", "echo", "--set", "endmode=2", "--var", "reply:string", "--var", "st:double",
-                           "--json", "--trace", "-e", "SENDANDRECV(" + data + ",reply,st)"});
+    // Instant: at the line's pace 40,000 bytes would take 42 s each way.
+    const ToolRun r = run({"--simulate", "echo", "--sim-timing", "instant", "--set", "endmode=2", "--var",
+                           "reply:string", "--var", "st:double", "--json", "--trace", "-e",
+                           "SENDANDRECV(" + data + ",reply,st)"});
     const nlohmann::json answer = nlohmann::json::parse(r.out);
     EXPECT_EQ(answer["changed"]["st"], 0.0) << r.err;
     EXPECT_EQ(answer["changed"]["reply"], data);  // the whole echo, in order
@@ -205,8 +207,9 @@ TEST(Session, ASendCutShortByTheWaitCountsAsSentAndIsToldOnce) {
 // The flush before a send and ClearRecvBuff throw bytes away: the trace shows
 // them, marked, so that a late answer is not lost from sight.
 TEST(Session, TheTraceShowsEveryByteOnceDeliveredOrDiscarded) {
-    const ToolRun r = run({"--simulate", "stream", "--trace", "--var", "r:string", "--var", "st:double", "-e",
-                           "RecvDataByLength(0,300,4,r,st)", "-e", "ClearRecvBuff()", "-e",
+    // Instant, so that the stream has filled the line again when it is cleared.
+    const ToolRun r = run({"--simulate", "stream", "--sim-timing", "instant", "--trace", "--var", "r:string", "--var",
+                           "st:double", "-e", "RecvDataByLength(0,300,4,r,st)", "-e", "ClearRecvBuff()", "-e",
                            "RecvDataByLength(0,300,4,r,st)"});
     // The discarded bytes come under ClearRecvBuff, between the two reads;
     // what is still unread at the end is shown discarded after the last.

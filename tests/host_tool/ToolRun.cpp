@@ -46,10 +46,15 @@ void reap(pid_t pid, ToolRun& run) {
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input, int timeoutSeconds) {
+    return runProgram(COMM_HOST_BINARY, args, input, timeoutSeconds);
+}
+
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                   int timeoutSeconds) {
     ToolRun run;
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
-    std::vector<std::string> argvText{COMM_HOST_BINARY};
+    std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv = argvOf(argvText);
 
@@ -62,7 +67,7 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& input, 
         closeBoth(in);
         closeBoth(out);
         closeBoth(err);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     setpgid(pid, pid);  // also here, so that the group exists before any kill
@@ -117,7 +122,7 @@ ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vecto
     if (pid == 0) {  // forkpty made it a session leader: its own process group
         setenv("HOME", home.c_str(), 1);
         unsetenv("NO_COLOR");
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);

@@ -17,6 +17,9 @@ struct ToolRun {
 
 // Standard input is `input` (empty: end of input at once).
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "", int timeoutSeconds = 30);
+// The same for any program, found on the PATH when `program` has no slash.
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                   int timeoutSeconds = 30);
 
 // Ctrl-C as a line of its own for runToolAtTerminal: typed not at a prompt
 // but while the line before it runs, once the tool has printed something
