@@ -3,15 +3,18 @@
 // run, a help text or a usage error; a usage error is one non-empty line
 // that the terminal shows as it stands; a run carries a configuration blob
 // whose settings a device can work with. The --set texts also go straight to
-// the settings parser, which must leave the settings alone when it refuses.
-// Options that name files to read (--blob, --vars) are left out here: the
-// blob file has a target of its own, and a fuzzer must not read the machine's
-// files.
+// the settings parser, which must leave the settings alone when it refuses,
+// and the --sim-faults texts to the fault parser, which gives probabilities
+// or an error naming the option.
+// Options that name files to read or write (--blob, --vars, --record,
+// --junit) are left out here: the blob file and the recording have targets of
+// their own, and a fuzzer must not touch the machine's files.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "sim/LineFaults.h"
 #include "tool/ConfigBlob.h"
 #include "tool/Options.h"
 
@@ -31,7 +34,11 @@ std::vector<std::string> argumentsOf(const uint8_t* data, size_t size) {
     return args;
 }
 
-bool namesAFile(const std::string& arg) { return arg.rfind("--blob", 0) == 0 || arg.rfind("--vars", 0) == 0; }
+bool namesAFile(const std::string& arg) {
+    for (const char* option : {"--blob", "--vars", "--record", "--junit"})
+        if (arg.rfind(option, 0) == 0) return true;
+    return false;
+}
 
 std::int32_t valueAt(const std::vector<unsigned char>& blob, size_t offset) {
     std::uint32_t value = 0;
@@ -77,6 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (comm_host::applySettings(args[i + 1], settings, error)) {
             if (!usableBlob(comm_host::countedBlob(settings))) std::abort();
         } else if (settings.values != before.values || error.empty()) {
+            std::abort();
+        }
+    }
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--sim-faults" || i + 1 >= args.size()) continue;
+        comm_host::FaultRates rates;
+        std::string error;
+        if (comm_host::parseFaultRates(args[i + 1], rates, error)) {
+            for (const double rate : {rates.drop, rates.corrupt, rates.extra, rates.silence, rates.split})
+                if (!(rate >= 0 && rate <= 1)) std::abort();
+        } else if (error.rfind("--sim-faults", 0) != 0) {
             std::abort();
         }
     }

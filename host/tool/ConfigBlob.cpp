@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "tool/InputFile.h"
+#include "port/InputFile.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "tool/InputFile.h"
+#include "port/InputFile.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {

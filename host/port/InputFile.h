@@ -1,4 +1,5 @@
-// What the tool refuses to read as an input file before opening it.
+// What the host side refuses to read as an input file before opening it:
+// the tool its scripts, variable and blob files, the simulators a recording.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "tool/InputFile.h"
+#include "port/InputFile.h"
 
 #include <sys/stat.h>
 
