@@ -3,6 +3,7 @@
 // and checks the outcome, so a figure never belongs to a failing path.
 #include <string>
 
+#include "support/AllocationCount.h"
 #include "support/BenchDevice.h"
 #include "support/Expect.h"
 #include "support/HexData.h"
@@ -18,11 +19,13 @@ namespace {
 // protocol is usually set up.
 const std::vector<int> HEX_BY_LENGTH_9 = {1, 1, 500, 13, 9, 2};
 
+// Every command also reports its heap blocks per call ("allocs_per_call").
 void runCommand(benchmark::State& state, BenchDevice& device, const std::string& command, int wantCode) {
     const int first = device.run(command);
     if (!expect(state, first == wantCode,
                 command.substr(0, 60) + " returned " + std::to_string(first) + ", not " + std::to_string(wantCode)))
         return;
+    bench_support::AllocationCounter blocks(state);
     for (auto _ : state) benchmark::DoNotOptimize(device.run(command));
 }
 

@@ -4,11 +4,18 @@
     report.py RESULTS.json...           markdown report on standard output
     report.py --check RESULTS.json...   exit 1 if a benchmark reported an error
 
-Figures are nanoseconds. A scaling series is judged on its marginal cost per
-unit, the extra time per extra unit from one size to the next: the fixed cost
-of one command (dispatch, argument lookup, one store) would otherwise make
-every small size look expensive, while copying that grows with the input
-shows up as a marginal cost that grows with the size.
+Figures are nanoseconds. A scaling series is judged on its cost per unit
+without the fixed cost of one command (dispatch, argument lookup, one store),
+which would otherwise make every small size look expensive: a series that
+starts at n = 0 gives (time(n) - time(0)) / n, the cost per data byte at each
+size; any other series gives its marginal cost, the extra time per extra unit
+from one size to the next. Copying that grows with the input shows up either
+way as a cost per unit that grows with the size. A series whose per-unit
+costs spread more than FLATNESS_LIMIT is flagged.
+
+scripts/bench runs every size of every series in a process of its own, so no
+figure depends on what ran before it in the same process (the heap that an
+earlier, larger size left behind, say).
 """
 
 import json
@@ -21,9 +28,23 @@ BYTE_TIME_NS = 10 * 1e9 / 921600
 # SENDANDRECV: an 8-byte request and a 9-byte reply.
 SENDANDRECV_LINE_NS = 17 * BYTE_TIME_NS
 OVERHEAD_LIMIT_NS = 1800.0
-FLATNESS_LIMIT = 2.0
+FLATNESS_LIMIT = 1.5
 ZLIB_RATIO_LIMIT = 3.0
 PTY_RATIO_LIMIT = 0.9
+# A whole CRC command against a table hex decoder plus slicing-by-8.
+PLAIN_CRC_RATIO_LIMIT = 1.5
+SENDANDRECV_ALLOCATION_LIMIT = 4
+SENDANDRECV_PLAIN_RATIO_LIMIT = 1.5
+SETPARAM_ITEM_LIMIT_NS = 150.0
+
+# The CRC command families, compared with Baseline_HexCrc32Sliced.
+CRC_COMMANDS = [
+    ("Scale_CrcCmd_Crc32", "catalogue CRC-32 command"),
+    ("Scale_CrcCmd_Crc16Modbus", "catalogue CRC-16/MODBUS command"),
+    ("Scale_CrcCmd_Crc16Free", "CRC16 command with free parameters"),
+    ("Scale_CrcCmd_CheckCrc", "CHECKCRC preset 5 over plain text"),
+    ("Scale_CrcCmd_CheckCrc1", "CHECKCRC1 preset 5 over hex text"),
+]
 
 UNIT_SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -38,7 +59,7 @@ SERIES = [
     ("Scale_CrcFreshEngine", "per_byte", "engine built from parameters, then n bytes"),
     ("Scale_HexDecode", "per_byte", "hex text to bytes (SvrHStr2HByte)"),
     ("Scale_HexEncode", "per_byte", "bytes to hex text (SvrHByte2HStr)"),
-]
+] + [(name, "per_byte", f"{what} over n data bytes") for name, what in CRC_COMMANDS]
 
 # (benchmark family, baseline family, what the ratio says)
 PAIRS = [
@@ -48,7 +69,7 @@ PAIRS = [
     ("Scale_CrcFreshEngine", "Baseline_Crc32Zlib", "engine built per command / zlib crc32"),
     ("Scale_Crc32Command", "Baseline_Crc32Zlib", "whole CRC-32 command / zlib crc32"),
     ("Scale_HexDecode", "Baseline_HexDecodeTable", "SvrHStr2HByte / lookup-table decoder"),
-]
+] + [(name, "Baseline_HexCrc32Sliced", f"{what} / table hex decoder + slicing-by-8") for name, what in CRC_COMMANDS]
 
 
 def load(paths):
@@ -152,15 +173,52 @@ def report(paths):
         points = family(runs, name)
         if len(points) < 2:
             continue
-        marginals = []
-        for (n0, r0), (n1, r1) in zip(points, points[1:]):
-            marginals.append((time_ns(r1) - time_ns(r0)) / (n1 - n0))
-        positive = [m for m in marginals if m > 0]
-        spread = max(positive) / min(positive) if positive and len(positive) == len(marginals) else float("inf")
-        series_rows.append((name, unit, what, points, marginals, spread))
+        costs = []
+        if points[0][0] == 0:
+            fixed = time_ns(points[0][1])
+            costs = [(time_ns(r) - fixed) / n for n, r in points[1:]]
+            kind = "cost per unit over the fixed cost"
+        else:
+            for (n0, r0), (n1, r1) in zip(points, points[1:]):
+                costs.append((time_ns(r1) - time_ns(r0)) / (n1 - n0))
+            kind = "marginal cost"
+        positive = [m for m in costs if m > 0]
+        spread = max(positive) / min(positive) if positive and len(positive) == len(costs) else float("inf")
+        series_rows.append((name, unit, what, points, costs, spread))
         targets.append((f"flat cost {unit.replace('_', ' ')}: {what}",
-                        f"marginal cost {fmt(min(marginals))} to {fmt(max(marginals))} (spread {spread:.2f}x)",
-                        f"spread ≤ {FLATNESS_LIMIT:.0f}x", spread <= FLATNESS_LIMIT))
+                        f"{kind} {fmt(min(costs))} to {fmt(max(costs))} (spread {spread:.2f}x)",
+                        f"spread ≤ {FLATNESS_LIMIT}x", spread <= FLATNESS_LIMIT))
+
+    # Whole CRC commands against the plain work, at 4 KiB and 1 MiB.
+    for name, what in CRC_COMMANDS:
+        for n in (4096, 1 << 20):
+            ours, plain = get(f"{name}/{n}"), get(f"Baseline_HexCrc32Sliced/{n}")
+            if ours and plain:
+                ratio = time_ns(ours) / time_ns(plain)
+                targets.append((f"{what} at {n // 1024} KiB against a table hex decoder + slicing-by-8",
+                                f"{fmt(time_ns(ours))} against {fmt(time_ns(plain))}: {ratio:.2f}x",
+                                f"≤ {PLAIN_CRC_RATIO_LIMIT}x", ratio <= PLAIN_CRC_RATIO_LIMIT))
+
+    # SENDANDRECV: heap blocks, and the plain C++ doing the same work.
+    plain_sr = get("Baseline_SendAndRecvPlain")
+    if sr and "allocs_per_call" in sr:
+        blocks = sr["allocs_per_call"]
+        targets.append(("SENDANDRECV heap blocks per call, steady state (malloc, calloc, realloc counted; "
+                        "driver and host)", f"{blocks:.2f}" + (f" (plain C++: {plain_sr['allocs_per_call']:.2f})"
+                                                               if plain_sr and "allocs_per_call" in plain_sr else ""),
+                        f"≤ {SENDANDRECV_ALLOCATION_LIMIT}", blocks <= SENDANDRECV_ALLOCATION_LIMIT))
+    if sr and plain_sr:
+        ratio = time_ns(sr) / time_ns(plain_sr)
+        targets.append(("SENDANDRECV against plain C++ doing the same work on the same host and port",
+                        f"{fmt(time_ns(sr))} against {fmt(time_ns(plain_sr))}: {ratio:.2f}x",
+                        f"≤ {SENDANDRECV_PLAIN_RATIO_LIMIT}x", ratio <= SENDANDRECV_PLAIN_RATIO_LIMIT))
+
+    # SETPARAM per item: the dearest per-item figure of the series.
+    items = family(runs, "Scale_SetParamItems")
+    if items:
+        worst = max(time_ns(r) / n for n, r in items)
+        targets.append(("SETPARAM cost per item (time / items, the dearest size of Scale_SetParamItems)",
+                        fmt(worst), f"≤ {fmt(SETPARAM_ITEM_LIMIT_NS)}", worst <= SETPARAM_ITEM_LIMIT_NS))
 
     # Catalogue CRC against zlib at 4 KiB, for both update forms.
     zlib = get("Baseline_Crc32Zlib/4096")
@@ -204,13 +262,13 @@ def report(paths):
         "included. Baseline: for a CRC over n bytes, zlib's crc32 over the same n bytes; for every other "
         f"command, the {fmt(SENDANDRECV_LINE_NS)} that an 8-byte request and a 9-byte reply take on the "
         "line at 921,600 baud.\n")
-    add("| Benchmark | Time | Per byte | Baseline | Ratio | Reproduce |")
-    add("|---|---|---|---|---|---|")
+    add("| Benchmark | Time | Per byte | Heap blocks | Baseline | Ratio | Reproduce |")
+    add("|---|---|---|---|---|---|---|")
     for name, run in runs.items():
         if not name.startswith("Command_"):
             continue
         if run.get("error_occurred"):
-            add(f"| {name} | error: {run.get('error_message', '')} | | | | {reproduce(name)} |")
+            add(f"| {name} | error: {run.get('error_message', '')} | | | | | {reproduce(name)} |")
             continue
         ns = time_ns(run)
         per = fmt(run["per_byte"] * 1e9) if "per_byte" in run else ""
@@ -220,18 +278,24 @@ def report(paths):
             base, base_ns = f"zlib crc32, {size} B", time_ns(zlib_run)
         else:
             base, base_ns = "line time", SENDANDRECV_LINE_NS
-        add(f"| {name} | {fmt(ns)} | {per} | {base} {fmt(base_ns)} | {ns / base_ns:.4g} | {reproduce(name)} |")
+        blocks = f"{run['allocs_per_call']:.2f}" if "allocs_per_call" in run else ""
+        add(f"| {name} | {fmt(ns)} | {per} | {blocks} | {base} {fmt(base_ns)} | {ns / base_ns:.4g} | {reproduce(name)} |")
 
     add("\n## Scaling series\n")
-    add("Per unit = time / n. Marginal = extra time per extra unit from the size before; "
-        "the series is flat when the marginal costs lie within 2x of each other.\n")
-    for name, unit, what, points, marginals, spread in series_rows:
+    add("Each size ran in a process of its own. Per unit = time / n. For a series that starts at n = 0, "
+        "over fixed = (time(n) - time(0)) / n, the cost per data byte without the command's fixed cost; for "
+        "the others, marginal = extra time per extra unit from the size before. A series is flat when these "
+        f"lie within {FLATNESS_LIMIT}x of each other; a wider one is flagged **missed**.\n")
+    for name, unit, what, points, costs, spread in series_rows:
+        from_zero = points[0][0] == 0
         add(f"**{name}** — {what}; {reproduce(name)}; spread {spread:.2f}x, {verdict(spread <= FLATNESS_LIMIT)}\n")
-        add(f"| n | Time | {unit.replace('_', ' ')} | marginal |")
-        add("|---|---|---|---|")
+        add(f"| n | Time | {unit.replace('_', ' ')} | {'over fixed' if from_zero else 'marginal'} | heap blocks |")
+        add("|---|---|---|---|---|")
         for k, (n, run) in enumerate(points):
-            marginal = fmt(marginals[k - 1]) if k > 0 else "—"
-            add(f"| {n} | {fmt(time_ns(run))} | {fmt(time_ns(run) / n)} | {marginal} |")
+            cost = fmt(costs[k - 1]) if k > 0 else "—"
+            per = fmt(time_ns(run) / n) if n > 0 else "—"
+            blocks = f"{run['allocs_per_call']:.2f}" if "allocs_per_call" in run else ""
+            add(f"| {n} | {fmt(time_ns(run))} | {per} | {cost} | {blocks} |")
         add("")
 
     add("## Against the baselines\n")
@@ -241,7 +305,7 @@ def report(paths):
     for ours_name, base_name, what in PAIRS:
         base = dict(family(runs, base_name))
         for n, run in family(runs, ours_name):
-            if n in base:
+            if n in base and n > 0:
                 add(f"| {what} | {n} | {fmt(time_ns(run))} | {fmt(time_ns(base[n]))} | "
                     f"{time_ns(run) / time_ns(base[n]):.2f} | {reproduce(ours_name)}, {reproduce(base_name)} |")
     if bare and ours:

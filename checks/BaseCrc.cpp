@@ -1,5 +1,7 @@
 #include "checks/BaseCrc.h"
 
+#include "checks/CrcCalculator.h"
+
 // init, poly, refIn, refOut, invert; the comment names the catalogue
 // algorithm each row computes.
 const BASE_CRC_ROW BASE_CRC_INFO[BASE_CRC_COUNT] = {
@@ -14,28 +16,41 @@ const BASE_CRC_ROW BASE_CRC_INFO[BASE_CRC_COUNT] = {
 };
 
 namespace {
-unsigned reflectBits(unsigned v, int width) noexcept {
-    unsigned r = 0;
-    for (int k = 0; k < width; ++k) {
-        if ((v >> k) & 1u) r |= 1u << (width - 1 - k);
-    }
-    return r;
+// Each preset is the parametrised model's CRC-16 with refIn = refOut and an
+// inverted result as the final XOR, so the engine's tables give what eight
+// shift steps a byte give (the presets' test holds both side by side).
+AlgoParams presetParams(const BASE_CRC_ROW& row) {
+    AlgoParams params{};
+    params.width = 16;
+    params.poly = row.poly;
+    params.init = row.init;
+    params.refIn = row.refIn == 1;
+    params.refOut = row.refOut == 1;
+    params.xorOut = row.invert == 1 ? 0xFFFFu : 0u;
+    return params;
 }
+
+template <int Row>
+const CrcCalculator& presetEngine() {
+    static const SlicedCrc preset(presetParams(BASE_CRC_INFO[Row]));
+    return preset.engine;
+}
+
+using PresetEngine = const CrcCalculator& (*)();
+constexpr PresetEngine PRESET_ENGINES[BASE_CRC_COUNT] = {
+    &presetEngine<0>, &presetEngine<1>, &presetEngine<2>, &presetEngine<3>,
+    &presetEngine<4>, &presetEngine<5>, &presetEngine<6>, &presetEngine<7>,
+};
 }  // namespace
+
+namespace comm {
+const CrcCalculator& presetCrcEngine(int row) { return PRESET_ENGINES[row](); }
+}  // namespace comm
 
 namespace CDevBas {
 void mfBaseCrcCheck(CByteArray& data, int row, CString& out) {
-    const BASE_CRC_ROW& preset = BASE_CRC_INFO[row];
-    unsigned c = preset.init;
-    for (int k = 0; k < data.GetSize(); ++k) {
-        unsigned b = data[k];
-        if (preset.refIn == 1) b = reflectBits(b, 8);
-        c ^= b << 8;
-        for (int step = 0; step < 8; ++step)
-            c = (c & 0x8000u) ? ((c << 1) ^ preset.poly) & 0xFFFFu : (c << 1) & 0xFFFFu;
-    }
-    if (preset.refOut == 1) c = reflectBits(c, 16);
-    if (preset.invert == 1) c ^= 0xFFFFu;
-    out.Format("%04X", c);
+    const CrcCalculator& engine = comm::presetCrcEngine(row);
+    const uint64_t crc = engine.finish(engine.update(engine.start(), data.GetData(), data.GetSize()));
+    out.Format("%04X", static_cast<unsigned>(crc));
 }
 }  // namespace CDevBas

@@ -1,4 +1,4 @@
-// Eight fixed CRC-16 presets, computed bit by bit; "CHECKCRC" and
+// Eight fixed CRC-16 presets, table-driven; "CHECKCRC" and
 // "CHECKCRC1" number them 1 to 8 (check type t is row t - 1).
 #pragma once
 
@@ -6,6 +6,8 @@
 
 #include "compat/CByteArray.h"
 #include "compat/CString.h"
+
+class CrcCalculator;
 
 struct BASE_CRC_ROW {
     uint16_t init;
@@ -17,6 +19,11 @@ struct BASE_CRC_ROW {
 
 constexpr int BASE_CRC_COUNT = 8;
 extern const BASE_CRC_ROW BASE_CRC_INFO[BASE_CRC_COUNT];
+
+namespace comm {
+// The preset of row 0 to 7 as an engine, built at its first use and kept.
+const CrcCalculator& presetCrcEngine(int row);
+}  // namespace comm
 
 namespace CDevBas {
 // out = the preset CRC-16 of all bytes as exactly four upper-case digits.

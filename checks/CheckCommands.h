@@ -1,6 +1,8 @@
 // One-byte check codes over hexadecimal data: "CheckSum" and "CheckXor".
 #pragma once
 
+#include <string_view>
+
 #include "QoltData.h"
 #include "compat/CByteArray.h"
 #include "compat/CString.h"
@@ -14,3 +16,9 @@ int mf_CheckXor(QOLT_DATA& data, CString& args);
 // out = the XOR of all bytes as two upper-case digits; no bytes give "00".
 void mfBaseXorCheck(CByteArray& bytes, CString& out);
 }  // namespace CDevBas
+
+namespace comm {
+// The same commands over a view of the argument text.
+int checkSum(QOLT_DATA& data, std::string_view args);
+int checkXor(QOLT_DATA& data, std::string_view args);
+}  // namespace comm

@@ -107,9 +107,15 @@ void CrcCalculator::attachSlices(CrcSlices& s) noexcept {
 }
 
 uint64_t CrcCalculator::Calc(const char* data, int offset, int length) const noexcept {
+    return finish(update(start(), reinterpret_cast<const unsigned char*>(data) + offset, length));
+}
+
+uint64_t CrcCalculator::start() const noexcept {
+    return params.refOut ? reflect(params.init, widthBits) : uint64_t{params.init};
+}
+
+uint64_t CrcCalculator::update(uint64_t c, const unsigned char* bytes, int length) const noexcept {
     const int width = widthBits;
-    uint64_t c = params.refOut ? reflect(params.init, widthBits) : uint64_t{params.init};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data) + offset;
     int k = 0;
     if (slices != nullptr && length >= 8) {
         const int blocks = length / 8;
@@ -125,5 +131,5 @@ uint64_t CrcCalculator::Calc(const char* data, int offset, int length) const noe
             c = (table[(shiftRight(c, width - 8) ^ b) & 0xFF] ^ (c << 8)) & mask;
         }
     }
-    return (c ^ params.xorOut) & mask;
+    return c;
 }

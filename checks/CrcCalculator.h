@@ -29,6 +29,12 @@ public:
     // The result has no bits above widthBits. The update form follows refOut.
     uint64_t Calc(const char* data, int offset, int length) const noexcept;
 
+    // Calc in pieces, for data that arrives in parts: Calc(d, 0, n) equals
+    // finish(update(start(), d, n)), and updates may follow each other.
+    uint64_t start() const noexcept;
+    uint64_t update(uint64_t reg, const unsigned char* bytes, int length) const noexcept;
+    uint64_t finish(uint64_t reg) const noexcept { return (reg ^ params.xorOut) & mask; }
+
     // Fills `slices` from the table and lets Calc take eight bytes a step,
     // with the same results. Worth it only for an engine that is used again
     // and again (the catalogue's); `slices` must live as long as the engine.
@@ -43,4 +49,15 @@ private:
     uint64_t mask;
     uint64_t table[256];
     const CrcSlices* slices = nullptr;
+};
+
+// An engine with its own tables for eight bytes a step, for the fixed
+// algorithms that are built once and kept (the catalogue's, the presets').
+struct SlicedCrc {
+    explicit SlicedCrc(const AlgoParams& params) noexcept : engine(params) { engine.attachSlices(slices); }
+    SlicedCrc(const SlicedCrc&) = delete;
+    SlicedCrc& operator=(const SlicedCrc&) = delete;
+
+    CrcSlices slices;
+    CrcCalculator engine;
 };

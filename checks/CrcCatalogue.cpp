@@ -97,18 +97,9 @@ const AlgoParams stdCrcPar[STD_CRC_COUNT] = {
 namespace {
 // A row's engine with its tables for eight bytes a step, built on the row's
 // first use and kept for the run: rows a project never names cost nothing.
-struct CatalogueEngine {
-    explicit CatalogueEngine(const AlgoParams& params) noexcept : engine(params) { engine.attachSlices(slices); }
-    CatalogueEngine(const CatalogueEngine&) = delete;
-    CatalogueEngine& operator=(const CatalogueEngine&) = delete;
-
-    CrcSlices slices;
-    CrcCalculator engine;
-};
-
 template <std::size_t Row>
 const CrcCalculator& rowEngine() {
-    static const CatalogueEngine row(stdCrcPar[Row]);
+    static const SlicedCrc row(stdCrcPar[Row]);
     return row.engine;
 }
 

@@ -1,16 +1,19 @@
 #include "checks/CrcCommands.h"
 
-#include <vector>
+#include <memory>
 
 #include "checks/BaseCrc.h"
 #include "checks/CheckCommands.h"
 #include "checks/CrcCalculator.h"
 #include "checks/CrcCatalogue.h"
 #include "service/HexConvert.h"
-#include "service/Split.h"
 #include "service/Numeric.h"
+#include "service/Split.h"
 #include "service/VarAccess.h"
 
+// The commands read their arguments in place (views of the command text),
+// so a CRC over a megabyte of hex text copies none of it: the data is looked
+// up as a variable name, decoded piece by piece and fed to the engine.
 namespace {
 constexpr int RESULT_DONE = 0;
 constexpr int RESULT_ARGUMENT_COUNT = -1;
@@ -22,24 +25,36 @@ constexpr int CHECKCRC1_STATUS_BAD_INPUT = -2;
 
 constexpr int CRC_WIDTHS[] = {8, 16, 32};
 
-CString evaluateText(QOLT_DATA& data, const CString& argument) {
-    CString text;
-    CDevServer::SvrGetParaValue(data, argument, text);
+// The argument's text: a string variable's value (kept in `held`) or the
+// argument itself.
+std::string_view evaluateText(QOLT_DATA& data, std::string_view argument, CString& held) {
+    std::string_view text;
+    comm::readText(data, argument, held, text);
     return text;
 }
 
-// Hexadecimal data as these commands take it: an empty or odd-length text
-// simply gives no bytes.
-CByteArray hexData(QOLT_DATA& data, const CString& argument) {
-    CString text = evaluateText(data, argument);
-    CByteArray bytes;
-    CDevServer::SvrHStr2HByte(text, bytes);
-    return bytes;
+// Up to eight digits read as the "%X" conversion reads them, without a copy
+// of the text; anything else is left to that conversion.
+bool plainHexParameter(std::string_view text, uint32_t& value) {
+    if (text.empty() || text.size() > 8) return false;
+    uint32_t v = 0;
+    for (char ch : text) {
+        const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                    : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+        if (d < 0) return false;
+        v = v * 16 + static_cast<uint32_t>(d);
+    }
+    value = v;
+    return true;
 }
 
-uint32_t hexParameter(QOLT_DATA& data, const CString& argument) {
+uint32_t hexParameter(QOLT_DATA& data, std::string_view argument) {
+    CString held;
+    const std::string_view text = evaluateText(data, argument, held);
+    uint32_t plain = 0;
+    if (plainHexParameter(text, plain)) return plain;
     int value = 0;
-    cstringToNumeric(evaluateText(data, argument), "%X", &value);
+    cstringToNumeric(CString(text.data(), static_cast<int>(text.size())), "%X", &value);
     return static_cast<uint32_t>(value);
 }
 
@@ -51,46 +66,99 @@ CString printCrc(uint64_t crc) {
     return text;
 }
 
-uint64_t crcOf(const CrcCalculator& engine, const CByteArray& bytes) {
-    if (bytes.GetSize() == 0) return engine.Calc("", 0, 0);
-    return engine.Calc(reinterpret_cast<const char*>(bytes.GetData()), 0, bytes.GetSize());
+bool sameParams(const AlgoParams& a, const AlgoParams& b) {
+    return a.width == b.width && a.poly == b.poly && a.init == b.init && a.refIn == b.refIn &&
+           a.refOut == b.refOut && a.xorOut == b.xorOut;
 }
 
-// Check type 0: XOR; 1 to 8: a CRC-16 preset; anything else: no check, the
-// empty text.
-CString checkText(CByteArray& bytes, int checkType) {
-    CString text;
-    if (checkType == 0) {
-        CDevBas::mfBaseXorCheck(bytes, text);
-    } else if (checkType >= 1 && checkType <= BASE_CRC_COUNT) {
-        CDevBas::mfBaseCrcCheck(bytes, checkType - 1, text);
+// A script checks its frames with one or two sets of parameters, so the
+// engines of the last few sets this thread used are kept with their tables
+// for eight bytes a step: the tables are built once per set, not once per
+// command, and a long text costs what it costs under a catalogue name.
+const CrcCalculator& freeEngine(const AlgoParams& params) {
+    constexpr int KEPT = 4;
+    struct Kept {
+        AlgoParams params{};
+        std::unique_ptr<SlicedCrc> crc;
+    };
+    thread_local Kept kept[KEPT];
+    thread_local int next = 0;
+    for (const Kept& k : kept) {
+        if (k.crc != nullptr && sameParams(k.params, params)) return k.crc->engine;
     }
-    return text;
+    Kept& slot = kept[next];
+    next = (next + 1) % KEPT;
+    slot.crc = std::make_unique<SlicedCrc>(params);
+    slot.params = params;
+    return slot.crc->engine;
 }
 
-// The data of "CHECKCRC1" with format 0: hexadecimal digits of either case,
-// an even number of them (none is allowed). False for anything else.
-bool strictHexData(CString text, CByteArray& bytes) {
-    if (text.GetLength() % 2 != 0 || !comm::isHexText(text)) return false;
-    bytes.SetSize(0);
-    if (!text.IsEmpty()) CDevServer::SvrHStr2HByte(text, bytes);
-    return true;
+// Hexadecimal data as these commands take it: an empty or odd-length text
+// simply gives no bytes.
+uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
+    uint64_t reg = engine.start();
+    comm::forEachHexPiece(hex, [&](const unsigned char* bytes, size_t count) {
+        reg = engine.update(reg, bytes, static_cast<int>(count));
+    });
+    return engine.finish(reg);
 }
 
-int checkCrc1Failure(QOLT_DATA& data, const std::vector<CString>& items, int status, int code) {
+// The code of a check type over bytes that may arrive in pieces. Type 0:
+// XOR; 1 to 8: a CRC-16 preset; anything else: no check, the empty text.
+class CheckCode {
+public:
+    explicit CheckCode(int checkType) : type_(checkType) {
+        if (isPreset()) {
+            engine_ = &comm::presetCrcEngine(type_ - 1);
+            reg_ = engine_->start();
+        }
+    }
+    void add(const unsigned char* bytes, size_t count) {
+        if (type_ == 0) {
+            for (size_t k = 0; k < count; ++k) xor_ ^= bytes[k];
+        } else if (isPreset()) {
+            reg_ = engine_->update(reg_, bytes, static_cast<int>(count));
+        }
+    }
+    CString text() const {
+        CString out;
+        if (type_ == 0) {
+            out.Format("%02X", xor_);
+        } else if (isPreset()) {
+            out.Format("%04X", static_cast<unsigned>(engine_->finish(reg_)));
+        }
+        return out;
+    }
+
+private:
+    bool isPreset() const { return type_ >= 1 && type_ <= BASE_CRC_COUNT; }
+    int type_;
+    unsigned xor_ = 0;
+    const CrcCalculator* engine_ = nullptr;
+    uint64_t reg_ = 0;
+};
+
+CString checkOfText(std::string_view text, int checkType) {
+    CheckCode code(checkType);
+    code.add(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return code.text();
+}
+
+int checkCrc1Failure(QOLT_DATA& data, const comm::ArgItems& items, int status, int code) {
     comm::storeText(data, items[3], CString());
     comm::storeNumber(data, items[4], status);
     return code;
 }
 }  // namespace
 
-namespace CDevBas {
+namespace comm {
 
-int mfCrcCheck(QOLT_DATA& data, CString& args, int index) {
-    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+int crcCheck(QOLT_DATA& data, std::string_view args, int index) {
+    const ArgItems items = splitArgs(args, ",");
     if (items.size() != 5) return RESULT_ARGUMENT_COUNT;
     if (index < 0 || index > 2) return RESULT_BAD_INDEX;
-    const CByteArray bytes = hexData(data, items[0]);
+    CString held;
+    const std::string_view hex = evaluateText(data, items[0], held);
     AlgoParams params{};
     params.width = CRC_WIDTHS[index];
     params.poly = hexParameter(data, items[1]);
@@ -98,52 +166,74 @@ int mfCrcCheck(QOLT_DATA& data, CString& args, int index) {
     params.xorOut = hexParameter(data, items[3]);
     params.refIn = false;
     params.refOut = false;
-    const CrcCalculator engine(params);
-    comm::storeText(data, items[4], printCrc(crcOf(engine, bytes)));
+    storeText(data, items[4], printCrc(crcOfHex(freeEngine(params), hex)));
     return RESULT_DONE;
 }
 
-int mfCrcCheckForStd(QOLT_DATA& data, CString& args, int index) {
-    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+int crcCheckForStd(QOLT_DATA& data, std::string_view args, int index) {
+    const ArgItems items = splitArgs(args, ",");
     if (items.size() != 2) return RESULT_ARGUMENT_COUNT;
     if (index < 0 || index >= STD_CRC_COUNT) return RESULT_BAD_INDEX;
-    const CByteArray bytes = hexData(data, items[0]);
-    comm::storeText(data, items[1], printCrc(crcOf(comm::stdCrcEngine(index), bytes)));
+    CString held;
+    const std::string_view hex = evaluateText(data, items[0], held);
+    storeText(data, items[1], printCrc(crcOfHex(stdCrcEngine(index), hex)));
     return RESULT_DONE;
 }
 
-int mf_CheckCrc(QOLT_DATA& data, CString& args) {
-    const std::vector<CString> items = CDevServer::SplitCString(args, ",");
+int checkCrc(QOLT_DATA& data, std::string_view args) {
+    const ArgItems items = splitArgs(args, ",");
     if (items.size() != 3) return CHECKCRC_ARGUMENT_COUNT;
-    CString text = evaluateText(data, items[0]);
+    CString held;
+    const std::string_view text = evaluateText(data, items[0], held);
     double type = 0.0;
-    CDevServer::SvrGetParaValue(data, items[1], type);
-    CByteArray bytes;
-    CDevServer::SvrStr2Byte(text, bytes);
-    comm::storeText(data, items[2], checkText(bytes, CDevServer::Double2Int(type)));
+    readNumber(data, items[1], type);
+    storeText(data, items[2], checkOfText(text, CDevServer::Double2Int(type)));
     return RESULT_DONE;
 }
 
-int mfCheckCRC1(QOLT_DATA& data, CString& args) {
-    std::vector<CString> items = CDevServer::SplitCString(args, ",");
+int checkCrc1(QOLT_DATA& data, std::string_view args) {
+    const ArgItems items = splitArgs(args, ",");
     if (items.size() > 5) return checkCrc1Failure(data, items, RESULT_ARGUMENT_COUNT, RESULT_ARGUMENT_COUNT);
     if (items.size() != 5) return RESULT_ARGUMENT_COUNT;
-    CString text;
+    CString held;
+    std::string_view text;
     int format = 0;
     int checkType = 0;
-    if (CDevServer::SvrGetParaValue(data, items[0], text) == 0 || to_T(data, items[1], format) == 0 ||
-        to_T(data, items[2], checkType) == 0) {
+    if (readText(data, items[0], held, text) == 0 || readInt(data, items[1], format) == 0 ||
+        readInt(data, items[2], checkType) == 0) {
         return checkCrc1Failure(data, items, CHECKCRC1_STATUS_BAD_INPUT, CHECKCRC1_BAD_INPUT);
     }
-    CByteArray bytes;
+    CString code;
     if (format != 0) {
-        CDevServer::SvrStr2Byte(text, bytes);
-    } else if (!strictHexData(text, bytes)) {
-        return checkCrc1Failure(data, items, CHECKCRC1_STATUS_BAD_INPUT, CHECKCRC1_BAD_INPUT);
+        code = checkOfText(text, checkType);
+    } else {
+        // Format 0 takes hexadecimal digits of either case, an even number
+        // of them (none is allowed), and refuses anything else; the digits
+        // are checked as they are decoded.
+        CheckCode check(checkType);
+        if (text.size() % 2 != 0 ||
+            !forEachHexDigitPiece(text, [&](const unsigned char* bytes, size_t count) { check.add(bytes, count); })) {
+            return checkCrc1Failure(data, items, CHECKCRC1_STATUS_BAD_INPUT, CHECKCRC1_BAD_INPUT);
+        }
+        code = check.text();
     }
-    comm::storeText(data, items[3], checkText(bytes, checkType));
-    comm::storeNumber(data, items[4], RESULT_DONE);
+    storeText(data, items[3], code);
+    storeNumber(data, items[4], RESULT_DONE);
     return CHECKCRC1_DONE;
 }
+
+}  // namespace comm
+
+namespace CDevBas {
+
+int mfCrcCheck(QOLT_DATA& data, CString& args, int index) { return comm::crcCheck(data, comm::viewOf(args), index); }
+
+int mfCrcCheckForStd(QOLT_DATA& data, CString& args, int index) {
+    return comm::crcCheckForStd(data, comm::viewOf(args), index);
+}
+
+int mf_CheckCrc(QOLT_DATA& data, CString& args) { return comm::checkCrc(data, comm::viewOf(args)); }
+
+int mfCheckCRC1(QOLT_DATA& data, CString& args) { return comm::checkCrc1(data, comm::viewOf(args)); }
 
 }  // namespace CDevBas

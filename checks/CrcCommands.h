@@ -2,6 +2,8 @@
 // names, and the preset/XOR checks "CHECKCRC" and "CHECKCRC1".
 #pragma once
 
+#include <string_view>
+
 #include "QoltData.h"
 #include "compat/CString.h"
 
@@ -18,3 +20,11 @@ int mf_CheckCrc(QOLT_DATA& data, CString& args);
 // or data (status -2), -1 wrong argument count.
 int mfCheckCRC1(QOLT_DATA& data, CString& args);
 }  // namespace CDevBas
+
+namespace comm {
+// The same commands over a view of the argument text, which they never copy.
+int crcCheck(QOLT_DATA& data, std::string_view args, int index);
+int crcCheckForStd(QOLT_DATA& data, std::string_view args, int index);
+int checkCrc(QOLT_DATA& data, std::string_view args);
+int checkCrc1(QOLT_DATA& data, std::string_view args);
+}  // namespace comm

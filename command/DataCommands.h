@@ -1,6 +1,8 @@
 // The data commands: they move values between variables, port and settings.
 #pragma once
 
+#include <string_view>
+
 #include "QoltData.h"
 #include "compat/CString.h"
 
@@ -12,6 +14,13 @@ int mf_SendAndRecv(QOLT_DATA& data, CString& args);     // "SENDANDRECV"
 int mf_Hstr2Float(QOLT_DATA& data, CString& args);      // "HSTR2FLOAT"
 int mf_SetParam(QOLT_DATA& data, CString& args);        // "SETPARAM"
 }  // namespace CDevBas
+
+namespace comm {
+// "WRITE", "SENDANDRECV" and "SETPARAM" over a view of the argument text.
+int writeOrder(QOLT_DATA& data, std::string_view args);
+int sendAndRecv(QOLT_DATA& data, std::string_view args);
+int setParam(QOLT_DATA& data, std::string_view args);
+}  // namespace comm
 
 namespace CDevServer {
 // Only the decimal form is used: kind 100, group size 0, count = length.

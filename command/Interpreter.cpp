@@ -6,6 +6,7 @@
 
 #include "command/Keywords.h"
 #include "compat/Blank.h"
+#include "compat/TextView.h"
 
 namespace {
 struct Segment {
@@ -35,7 +36,8 @@ private:
     int cached_ = -1;
 };
 
-KEYWORD_RUNNER g_runner = &dispatchKeyword;
+// Null: the keyword table, reached with views of the command text.
+KEYWORD_RUNNER g_runner = nullptr;
 
 // Trimmed NAME of one piece. Every piece cut before the same "(" ends at it,
 // so its trailing blanks are measured once per "(", and the trimming of a
@@ -64,23 +66,25 @@ int runOne(QOLT_DATA& data, const char* text, const Segment& s, NameTrimmer& tri
     int b = s.nameBegin, e = s.nameEnd;
     trimmer.trim(b, e);
     if (e - b > MAX_KEYWORD_LENGTH) return RESULT_UNKNOWN_KEYWORD;  // no keyword is that long
+    const std::string_view args(text + s.argsBegin, static_cast<size_t>(s.argsEnd - s.argsBegin));
+    if (g_runner == nullptr) return dispatchKeyword(data, std::string_view(text + b, static_cast<size_t>(e - b)), args);
     CString name(text + b, e - b);
     name.MakeUpper();
-    CString args(text + s.argsBegin, s.argsEnd - s.argsBegin);
-    return g_runner(data, name, args);
+    CString copy(args.data(), static_cast<int>(args.size()));
+    return g_runner(data, name, copy);
 }
 }  // namespace
 
-void setKeywordRunnerForTesting(KEYWORD_RUNNER runner) noexcept { g_runner = runner != nullptr ? runner : &dispatchKeyword; }
+void setKeywordRunnerForTesting(KEYWORD_RUNNER runner) noexcept { g_runner = runner; }
 
-namespace CDevBas {
+namespace comm {
 
-int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& /*values*/, CStringArray& /*strings*/) {
+int runCommandText(QOLT_DATA& data, std::string_view command) {
     // The chain is cut into commands first and then run from the last to
     // the first, in a loop: a chain of a million commands needs no deeper
     // stack than one command, and cutting it reads every character once.
-    const char* text = command.GetString();
-    const int length = command.GetLength();
+    const char* text = command.data();
+    const int length = static_cast<int>(command.size());
     NextFinder open(text, length, '(');
     NextFinder close(text, length, ')');
     int start = 0;
@@ -106,13 +110,25 @@ int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& /*val
     return runOne(data, text, segments[0], trimmer);
 }
 
+}  // namespace comm
+
+namespace CDevBas {
+
+int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& /*values*/, CStringArray& /*strings*/) {
+    return comm::runCommandText(data, comm::viewOf(command));
+}
+
 }  // namespace CDevBas
 
 namespace qolt_device {
 
-int SvrDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& strings) {
+int SvrDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& /*strings*/) {
+    return SvrDevIOCtrl(data, comm::viewOf(command), values);
+}
+
+int SvrDevIOCtrl(QOLT_DATA& data, std::string_view command, CArray<double, double>& values) {
     if (values.GetSize() < 1) return 0;
-    const int code = CDevBas::mfDevIOCtrl(data, command, values, strings);
+    const int code = comm::runCommandText(data, command);
     values[0] = code < 0 ? -static_cast<double>(code) : 0.0;
     return 0;
 }

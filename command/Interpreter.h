@@ -2,6 +2,8 @@
 // to the first, and the first command's code is the string's result.
 #pragma once
 
+#include <string_view>
+
 #include "QoltData.h"
 #include "compat/CArray.h"
 #include "compat/CStringArray.h"
@@ -9,6 +11,11 @@
 // Codes the interpreter adds of its own.
 constexpr int RESULT_NO_PARENTHESES = -4;
 constexpr int RESULT_UNKNOWN_KEYWORD = -2;
+
+namespace comm {
+// The interpreter over a view of the command text, which it never copies.
+int runCommandText(QOLT_DATA& data, std::string_view command);
+}  // namespace comm
 
 namespace CDevBas {
 int mfDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& strings);
@@ -18,4 +25,6 @@ namespace qolt_device {
 // Runs the command string and puts its outcome into value slot 0: 0.0 for a
 // code of zero or above, the magnitude of a negative code otherwise.
 int SvrDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& strings);
+// The same over a view of the text, as the host's string arrives.
+int SvrDevIOCtrl(QOLT_DATA& data, std::string_view command, CArray<double, double>& values);
 }  // namespace qolt_device

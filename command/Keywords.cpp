@@ -8,6 +8,7 @@
 #include "checks/EncodingCommands.h"
 #include "command/DataCommands.h"
 #include "command/Interpreter.h"
+#include "compat/TextView.h"
 #include "serial/ReceiveCommands.h"
 #include "serial/SendCommands.h"
 
@@ -42,54 +43,61 @@ const CString DEV_STR_CRC32 = "CRC32";
 const CString IOCTRL_STR_CRCCHECKTYPE[3] = {DEV_STR_CRC8, DEV_STR_CRC16, DEV_STR_CRC32};
 
 const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
-    {&DEV_STR_QOLTWRITE, CDevBas::mf_QoltWrite},
-    {&DEV_STR_READ, CDevBas::mf_Read},
-    {&DEV_STR_WRITE, CDevBas::mfDevIOWriteOrder},
-    {&DEV_STR_SENDANDRECV, CDevBas::mf_SendAndRecv},
-    {&DEV_STR_CHECKCRC, CDevBas::mf_CheckCrc},
-    {&DEV_STR_CHECKCRC1, CDevBas::mfCheckCRC1},
-    {&DEV_STR_HSTR2FLOAT, CDevBas::mf_Hstr2Float},
-    {&DEV_STR_SETPARAM, CDevBas::mf_SetParam},
-    {&DEV_STR_UTF8TOASCII, CDevBas::mf_Utf8ToAscii},
-    {&DEV_STR_UTF8TOUNICODE, CDevBas::mf_Utf8ToUnicode},
-    {&DEV_STR_ASCIITOUTF8, CDevBas::mf_AsciiToUtf8},
-    {&DEV_STR_UNICODETOUTF8, CDevBas::mf_UnicodeToUtf8},
-    {&DEV_STR_FORMATUTF8, CDevBas::mf_FormatUtf8},
-    {&DEV_STR_HEXSTRTOSTR, CDevBas::HexstrToStr},
-    {&DEV_STR_RECVDATABYLENGTH, CDevBas::mf_RecvDataByLength},
-    {&DEV_STR_RECVDATABYSTOPCHAR, CDevBas::mf_RecvDataByStopChar},
-    {&DEV_STR_RECVDATABYTIME, CDevBas::mf_RecvDataByTime},
-    {&DEV_STR_RECVDATABYLENORSTOP, CDevBas::mf_RecvDataByStopCharOrLength},
-    {&DEV_STR_RECVDATABYSAS, CDevBas::mf_RecvDataByStartCharAndStopChar},
-    {&DEV_STR_RECVDATABYSAS_EX, CDevBas::mf_RecvDataByStartStrAndStopStr},
-    {&DEV_STR_SENDDATA, CDevBas::mf_SendData},
-    {&DEV_STR_CHECKSUM, CDevBas::mf_CheckSum},
-    {&DEV_STR_CLEARRECVBUFF, CDevBas::mf_ClearRecvBuff},
-    {&DEV_STR_CHEAKXOR, CDevBas::mf_CheckXor},
+    {&DEV_STR_QOLTWRITE, CDevBas::mf_QoltWrite, nullptr},
+    {&DEV_STR_READ, CDevBas::mf_Read, nullptr},
+    {&DEV_STR_WRITE, CDevBas::mfDevIOWriteOrder, comm::writeOrder},
+    {&DEV_STR_SENDANDRECV, CDevBas::mf_SendAndRecv, comm::sendAndRecv},
+    {&DEV_STR_CHECKCRC, CDevBas::mf_CheckCrc, comm::checkCrc},
+    {&DEV_STR_CHECKCRC1, CDevBas::mfCheckCRC1, comm::checkCrc1},
+    {&DEV_STR_HSTR2FLOAT, CDevBas::mf_Hstr2Float, nullptr},
+    {&DEV_STR_SETPARAM, CDevBas::mf_SetParam, comm::setParam},
+    {&DEV_STR_UTF8TOASCII, CDevBas::mf_Utf8ToAscii, nullptr},
+    {&DEV_STR_UTF8TOUNICODE, CDevBas::mf_Utf8ToUnicode, nullptr},
+    {&DEV_STR_ASCIITOUTF8, CDevBas::mf_AsciiToUtf8, nullptr},
+    {&DEV_STR_UNICODETOUTF8, CDevBas::mf_UnicodeToUtf8, nullptr},
+    {&DEV_STR_FORMATUTF8, CDevBas::mf_FormatUtf8, nullptr},
+    {&DEV_STR_HEXSTRTOSTR, CDevBas::HexstrToStr, nullptr},
+    {&DEV_STR_RECVDATABYLENGTH, CDevBas::mf_RecvDataByLength, nullptr},
+    {&DEV_STR_RECVDATABYSTOPCHAR, CDevBas::mf_RecvDataByStopChar, nullptr},
+    {&DEV_STR_RECVDATABYTIME, CDevBas::mf_RecvDataByTime, nullptr},
+    {&DEV_STR_RECVDATABYLENORSTOP, CDevBas::mf_RecvDataByStopCharOrLength, nullptr},
+    {&DEV_STR_RECVDATABYSAS, CDevBas::mf_RecvDataByStartCharAndStopChar, nullptr},
+    {&DEV_STR_RECVDATABYSAS_EX, CDevBas::mf_RecvDataByStartStrAndStopStr, nullptr},
+    {&DEV_STR_SENDDATA, CDevBas::mf_SendData, nullptr},
+    {&DEV_STR_CHECKSUM, CDevBas::mf_CheckSum, comm::checkSum},
+    {&DEV_STR_CLEARRECVBUFF, CDevBas::mf_ClearRecvBuff, nullptr},
+    {&DEV_STR_CHEAKXOR, CDevBas::mf_CheckXor, comm::checkXor},
 };
 
 namespace {
-// The comparison is that of the C strings. Most keywords differ from NAME in
-// length, which one look at NAME's character past the keyword's length
-// settles before strcasecmp runs: equal C strings need the terminator there.
-bool sameKeyword(const CString& name, const CString& keyword) {
-    const int length = keyword.GetLength();
-    return name.GetLength() >= length && name.GetString()[length] == '\0' &&
-           strcasecmp(name.GetString(), keyword.GetString()) == 0;
+// Case-insensitive, as the C library compares: most keywords differ from
+// NAME in length, which settles them before any character is compared.
+bool sameKeyword(std::string_view name, const CString& keyword) {
+    return name.size() == static_cast<size_t>(keyword.GetLength()) &&
+           strncasecmp(name.data(), keyword.GetString(), name.size()) == 0;
+}
+
+int runHandler(QOLT_DATA& data, const KEYWORD_ENTRY& entry, std::string_view args) {
+    if (entry.viewHandler != nullptr) return entry.viewHandler(data, args);
+    CString copy(args.data(), static_cast<int>(args.size()));
+    return entry.handler(data, copy);
 }
 }  // namespace
 
-int dispatchKeyword(QOLT_DATA& data, const CString& name, CString& args) {
+int dispatchKeyword(QOLT_DATA& data, std::string_view name, std::string_view args) {
     for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) {
-        if (sameKeyword(name, *entry.keyword)) {
-            return entry.handler(data, args);
-        }
+        if (sameKeyword(name, *entry.keyword)) return runHandler(data, entry, args);
     }
     for (int i = 0; i < 3; ++i) {
-        if (sameKeyword(name, IOCTRL_STR_CRCCHECKTYPE[i])) return CDevBas::mfCrcCheck(data, args, i);
+        if (sameKeyword(name, IOCTRL_STR_CRCCHECKTYPE[i])) return comm::crcCheck(data, args, i);
     }
     for (int i = 0; i < STD_CRC_COUNT; ++i) {
-        if (sameKeyword(name, IOCTRL_STR_STDCRC[i])) return CDevBas::mfCrcCheckForStd(data, args, i);
+        if (sameKeyword(name, IOCTRL_STR_STDCRC[i])) return comm::crcCheckForStd(data, args, i);
     }
     return RESULT_UNKNOWN_KEYWORD;
+}
+
+// NAME as a C string: it ends at its first zero byte.
+int dispatchKeyword(QOLT_DATA& data, const CString& name, CString& args) {
+    return dispatchKeyword(data, std::string_view(name.GetString()), comm::viewOf(args));
 }

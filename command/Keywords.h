@@ -1,6 +1,8 @@
 // The keyword table: every command keyword and the handler that runs it.
 #pragma once
 
+#include <string_view>
+
 #include "QoltData.h"
 #include "compat/CString.h"
 
@@ -36,10 +38,14 @@ extern const CString DEV_STR_CRC32;
 extern const CString IOCTRL_STR_CRCCHECKTYPE[3];
 
 using COMMAND_HANDLER = int (*)(QOLT_DATA& data, CString& args);
+// The same command over a view of its arguments, for the commands whose
+// arguments may be long (data texts) or are read on every transaction.
+using VIEW_HANDLER = int (*)(QOLT_DATA& data, std::string_view args);
 
 struct KEYWORD_ENTRY {
     const CString* keyword;
     COMMAND_HANDLER handler;
+    VIEW_HANDLER viewHandler;  // null: the arguments are copied for `handler`
 };
 
 constexpr int KEYWORD_TABLE_SIZE = 24;
@@ -53,3 +59,6 @@ extern const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE];
 // "CRC8"/"CRC16"/"CRC32", then the 42 catalogue names) and runs its handler;
 // -2 when nothing matches.
 int dispatchKeyword(QOLT_DATA& data, const CString& name, CString& args);
+// The same over views of the command text: NAME as it stands (any case) and
+// ARGS, copied only for a handler that takes a CString.
+int dispatchKeyword(QOLT_DATA& data, std::string_view name, std::string_view args);

@@ -16,6 +16,23 @@ constexpr int DATA_COMMAND_ARGUMENT_COUNT = -5;
 bool oneOrTwoItems(const std::vector<CString>& items) { return items.size() == 1 || items.size() == 2; }
 }  // namespace
 
+namespace comm {
+
+// -2 hexadecimal text rejected and -3 nothing sent, as clearAndSend reports them.
+int writeOrder(QOLT_DATA& data, std::string_view args) {
+    const ArgItems items = splitArgs(args, ",");
+    if (items.size() != 1 && items.size() != 2) return DATA_COMMAND_ARGUMENT_COUNT;
+    CString held;
+    std::string_view text;
+    readText(data, items[0], held, text);  // a numeric variable gives the empty text
+    const int code = clearAndSend(data, readSetting(data, SETTING_PROTOCOL), text);
+    // Success leaves the status variable alone.
+    if (code != SEND_DONE && items.size() == 2) storeNumber(data, items[1], code);
+    return code;
+}
+
+}  // namespace comm
+
 namespace CDevBas {
 
 int mf_Read(QOLT_DATA& data, CString& args) {
@@ -28,16 +45,6 @@ int mf_Read(QOLT_DATA& data, CString& args) {
     return DATA_COMMAND_DONE;  // whatever the receive gave: the status tells
 }
 
-// -2 hexadecimal text rejected and -3 nothing sent, as clearAndSend reports them.
-int mfDevIOWriteOrder(QOLT_DATA& data, CString& args) {
-    std::vector<CString> items = CDevServer::SplitCString(args, ",");
-    if (!oneOrTwoItems(items)) return DATA_COMMAND_ARGUMENT_COUNT;
-    CString text;
-    CDevServer::SvrGetParaValue(data, std::move(items[0]), text);  // a numeric variable gives the empty text
-    const int code = comm::clearAndSend(data, comm::readSetting(data, SETTING_PROTOCOL), std::move(text));
-    // Success leaves the status variable alone.
-    if (code != SEND_DONE && items.size() == 2) comm::storeNumber(data, items[1], code);
-    return code;
-}
+int mfDevIOWriteOrder(QOLT_DATA& data, CString& args) { return comm::writeOrder(data, comm::viewOf(args)); }
 
 }  // namespace CDevBas

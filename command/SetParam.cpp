@@ -1,8 +1,6 @@
 // "SETPARAM(index=value, ...)": changes settings in memory, item by item.
-#include <utility>
-#include <vector>
-
 #include "command/DataCommands.h"
+#include "compat/Blank.h"
 #include "service/Split.h"
 #include "service/DeviceConfig.h"
 #include "service/Numeric.h"
@@ -39,25 +37,32 @@ bool acceptedValue(int index, double number, int& stored) {
 }
 }  // namespace
 
-namespace CDevBas {
+namespace comm {
 
-int mf_SetParam(QOLT_DATA& data, CString& args) {
+int setParam(QOLT_DATA& data, std::string_view args) {
     if (data.pConfig == nullptr || data.pConfig->settings.GetSize() < SETTING_COUNT) return SETPARAM_REJECTED;
     CArray<int, int>& settings = data.pConfig->settings;
     // Items before a rejected one stay applied; later ones are not looked at.
-    for (CString& item : CDevServer::SplitCString(args, ",")) {
-        CString left, right;
-        if (CDevServer::SvrGetCmdStr(item, "=", left, right) == 0) return SETPARAM_REJECTED;
+    for (std::string_view item : splitArgs(args, ",")) {
+        // SvrGetCmdStr's cut at the first "=", both sides trimmed.
+        const size_t equals = item.find('=');
+        if (equals == std::string_view::npos) return SETPARAM_REJECTED;
         int index = 0;  // a string variable reads as 0, here and on the right
-        to_T(data, left, index);
+        readInt(data, trimmed(item.substr(0, equals)), index);
         if (index < 0 || index >= SETTING_COUNT) return SETPARAM_REJECTED;
         double number = 0.0;
-        CDevServer::SvrGetParaValue(data, std::move(right), number);
+        readNumber(data, trimmed(item.substr(equals + 1)), number);
         int stored = 0;
         if (!acceptedValue(index, number, stored)) return SETPARAM_REJECTED;
         settings[index] = stored;
     }
     return SETPARAM_APPLIED;
 }
+
+}  // namespace comm
+
+namespace CDevBas {
+
+int mf_SetParam(QOLT_DATA& data, CString& args) { return comm::setParam(data, comm::viewOf(args)); }
 
 }  // namespace CDevBas

@@ -90,7 +90,8 @@ CString& CString::operator+=(const char* text) {
 }
 
 char* CString::GetBuffer(int minLength) {
-    if (minLength > GetLength()) reserveKeep(minLength);
+    // A caller may write into the buffer: borrowed storage is copied first.
+    if (minLength > GetLength() || (m_pchData != _afxPchNil && isShared())) reserveKeep(minLength);
     return m_pchData;
 }
 
@@ -98,7 +99,10 @@ char* CString::GetBufferSetLength(int length) {
     if (length < 0) length = 0;
     const int oldLength = GetLength();
     if (length == 0) {
-        if (isShared()) return m_pchData;
+        if (isShared()) {
+            m_pchData = _afxPchNil;
+            return m_pchData;
+        }
         header()->length = 0;
         m_pchData[0] = '\0';
         return m_pchData;
@@ -203,13 +207,17 @@ void CString::FormatV(const char* format, va_list args) {
     *this = std::move(result);
 }
 
-bool CString::isShared() const noexcept { return m_pchData == _afxPchNil; }
+// Storage that is not ours to change in size or to free: the empty text and
+// borrowed storage.
+bool CString::isShared() const noexcept { return m_pchData == _afxPchNil || header()->capacity == BORROWED; }
 
 void CString::assign(const char* bytes, int length) {
     if (length <= 0) {
         if (!isShared()) {
             header()->length = 0;
             m_pchData[0] = '\0';
+        } else {
+            m_pchData = _afxPchNil;  // borrowed storage is left as it is
         }
         return;
     }
@@ -234,7 +242,7 @@ void CString::assign(const char* bytes, int length) {
 void CString::reserveKeep(int capacity) {
     if (!isShared() && header()->capacity >= capacity) return;
     const int oldLength = GetLength();
-    int newCapacity = capacity;
+    int newCapacity = capacity < oldLength ? oldLength : capacity;  // a borrowed text is kept whole
     if (!isShared()) {
         // Geometric growth keeps repeated appends linear.
         const long long grown = static_cast<long long>(header()->capacity) * 2;

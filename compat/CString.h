@@ -66,10 +66,21 @@ public:
     // Layout of a text's storage: this header, then the characters.
     struct Header {
         int length;
-        int capacity;  // bytes available for characters, terminator excluded
+        int capacity;  // bytes available for characters, terminator excluded; BORROWED: not ours
     };
+    static constexpr int BORROWED = -1;
+
+    // A text over storage its caller keeps (a header with capacity BORROWED,
+    // the characters, a terminator), so that a name can be handed to a call
+    // that takes a CString by value without a heap block. Copies own their
+    // storage as always; the object and whatever is moved from it must not
+    // outlive the storage, and a change to its text writes into it.
+    static CString borrowing(Header* storage) noexcept { return CString(BorrowTag{}, reinterpret_cast<char*>(storage + 1)); }
 
 private:
+    struct BorrowTag {};
+    CString(BorrowTag, char* borrowedData) noexcept : m_pchData(borrowedData) {}
+
     Header* header() const noexcept { return reinterpret_cast<Header*>(m_pchData) - 1; }
     bool isShared() const noexcept;
     void assign(const char* bytes, int length);

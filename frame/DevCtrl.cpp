@@ -195,18 +195,19 @@ void CDevCtrl::deliverToHost(int count) {
     }
 }
 
-int CDevCtrl::runCommand(CString& command) {
+int CDevCtrl::runCommand(std::string_view command) {
     _InitValueArray(0);
     if (m_arrValue.GetSize() < 1) return HOST_CODE_FAILURE;
-    qolt_device::SvrDevIOCtrl(m_data, command, m_arrValue, m_arrString);
+    qolt_device::SvrDevIOCtrl(m_data, command, m_arrValue);
     return static_cast<int>(m_arrValue[0]);
 }
 
 int CDevCtrl::DevIOCtrl(const char* command) {
     return guarded([&] {
         if (m_data.pComm != nullptr) m_data.pComm->SetCurrentDevice(m_data.strDevName.GetString());
-        CString text(command);  // a null command is the empty command
-        return runCommand(text);
+        // Read where the host keeps it: a command of a megabyte is not
+        // copied. A null command is the empty command.
+        return runCommand(command != nullptr ? std::string_view(command) : std::string_view());
     });
 }
 

@@ -1,6 +1,8 @@
 // The device object: one per configured device, created by CreateDeviceCtrl.
 #pragma once
 
+#include <string_view>
+
 #include "IDeviceCtrl.h"
 #include "QoltData.h"
 #include "compat/CArray.h"
@@ -37,7 +39,7 @@ private:
     // The receive code, RECEIVE_OK when no channel asked for a receive.
     int receiveIntoChannels(const int* channelRefs, int count);
     void deliverToHost(int count);
-    int runCommand(CString& command);
+    int runCommand(std::string_view command);
     void releaseConfiguration() noexcept;
 
     QOLT_DATA m_data;

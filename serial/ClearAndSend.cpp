@@ -7,18 +7,18 @@
 #include "serial/SendableHex.h"
 #include "service/HexConvert.h"
 
-namespace {
-}  // namespace
-
 namespace comm {
 
-int clearAndSend(QOLT_DATA& data, int protocol, CString text) {
+int clearAndSend(QOLT_DATA& data, int protocol, std::string_view text) {
     CDevServer::SvrClearCommInBuff(data);
+    CString joined;
     if (protocol == HEX_PROTOCOL) {
-        text = comm::withoutSpaces(std::move(text));
-        if (!comm::isSendableHex(text)) return SEND_BAD_HEX;
+        text = withoutSpaces(text, joined);
+        if (!isSendableDigits(text)) return SEND_BAD_HEX;
     }
-    return CDevServer::SvrWriteComm(data, protocol, text) == 0 ? SEND_NOTHING_WRITTEN : SEND_DONE;
+    return writeComm(data, protocol, text) == 0 ? SEND_NOTHING_WRITTEN : SEND_DONE;
 }
+
+int clearAndSend(QOLT_DATA& data, int protocol, CString text) { return clearAndSend(data, protocol, viewOf(text)); }
 
 }  // namespace comm

@@ -1,6 +1,8 @@
 // The send step that "WRITE" and "SendData" share.
 #pragma once
 
+#include <string_view>
+
 #include "QoltData.h"
 #include "compat/CString.h"
 
@@ -14,4 +16,5 @@ constexpr int SEND_NOTHING_WRITTEN = -3;  // no port, nothing to send, or the po
 // at, so a rejected text clears it too.
 namespace comm {
 int clearAndSend(QOLT_DATA& data, int protocol, CString text);
+int clearAndSend(QOLT_DATA& data, int protocol, std::string_view text);
 }  // namespace comm

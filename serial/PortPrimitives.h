@@ -1,6 +1,8 @@
 // Writing to the port and discarding its pending input.
 #pragma once
 
+#include <string_view>
+
 #include "QoltData.h"
 #include "compat/CString.h"
 
@@ -13,3 +15,8 @@ int SvrWriteComm(QOLT_DATA& data, int protocol, CString& text);
 // 1 when the port discarded its pending input, else 0 (also without port).
 int SvrClearCommInBuff(QOLT_DATA& data);
 }  // namespace CDevServer
+
+namespace comm {
+// SvrWriteComm over a view of the text.
+int writeComm(QOLT_DATA& data, int protocol, std::string_view text);
+}  // namespace comm

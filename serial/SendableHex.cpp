@@ -4,8 +4,12 @@
 
 namespace comm {
 
+bool isSendableDigits(std::string_view text) noexcept {
+    return !text.empty() && text.size() % 2 == 0 && isHexDigits(text);
+}
+
 bool isSendableHex(const CString& text) noexcept {
-    return !text.IsEmpty() && text.GetLength() % 2 == 0 && comm::isHexText(text);
+    return isSendableDigits(viewOf(text));
 }
 
 }  // namespace comm

@@ -1,6 +1,8 @@
 // Which hexadecimal texts the send commands accept.
 #pragma once
 
+#include <string_view>
+
 #include "compat/CString.h"
 
 // True when `text` converts (not empty, an even number of characters) and
@@ -10,4 +12,5 @@
 // conversion's reading.
 namespace comm {
 bool isSendableHex(const CString& text) noexcept;
+bool isSendableDigits(std::string_view text) noexcept;  // the same over a view
 }  // namespace comm

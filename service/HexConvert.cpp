@@ -31,12 +31,19 @@ int digitValue(char c) noexcept { return DIGITS.value[static_cast<unsigned char>
 // "-" is dropped, then the C library's unsigned reading in base 16 (blanks,
 // a sign and a "0x" prefix allowed; reading stops at the first non-digit),
 // low 8 bits kept. Two valid digits, by far the usual case, skip the library.
-unsigned char pairValue(char high, char low) noexcept {
-    const int h = digitValue(high), l = digitValue(low);
-    if ((h | l) >= 0) return static_cast<unsigned char>(h * 16 + l);
+#if defined(__GNUC__)
+__attribute__((noinline, cold))
+#endif
+unsigned char libraryPairValue(char high, char low) noexcept {
     char pair[3] = {high, low, '\0'};
     const char* text = pair[0] == '-' ? pair + 1 : pair;
     return static_cast<unsigned char>(compat::readUnsigned(text, 16));
+}
+
+inline unsigned char pairValue(char high, char low) noexcept {
+    const int h = digitValue(high), l = digitValue(low);
+    if ((h | l) >= 0) return static_cast<unsigned char>(h * 16 + l);
+    return libraryPairValue(high, low);
 }
 
 void appendHex(unsigned char byte, char* out) noexcept {
@@ -60,16 +67,7 @@ int SvrByte2Str(CByteArray& bytes, CString& text) {
     return bytes.GetSize();
 }
 
-int SvrHStr2HByte(CString& hex, CByteArray& bytes) {
-    const int length = hex.GetLength();
-    if (length == 0 || length % 2 != 0) return 0;
-    const int count = length / 2;
-    bytes.SetSize(count);
-    const char* text = hex.GetString();
-    unsigned char* out = bytes.GetData();
-    for (int k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
-    return 1;
-}
+int SvrHStr2HByte(CString& hex, CByteArray& bytes) { return comm::hexToBytes(comm::viewOf(hex), bytes); }
 
 int SvrHByte2HStr(CByteArray& bytes, CString& hex) {
     const int count = bytes.GetSize();
@@ -104,19 +102,56 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 
 namespace comm {
 
-bool isHexText(const CString& text) noexcept {
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (digitValue(text[i]) < 0) return false;
+bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
+    for (size_t k = 0; k < count; ++k) {
+        const int h = digitValue(text[2 * k]), l = digitValue(text[2 * k + 1]);
+        if ((h | l) < 0) return false;
+        out[k] = static_cast<unsigned char>(h * 16 + l);
     }
     return true;
 }
 
-CString withoutSpaces(CString text) {
+void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
+    // Digits only, by far the usual case, go through the tight loop; a text
+    // with anything else is read again pair by pair as the library reads it.
+    if (hexDigitPairsToBytes(text, count, out)) return;
+    for (size_t k = 0; k < count; ++k) out[k] = pairValue(text[2 * k], text[2 * k + 1]);
+}
+
+int hexToBytes(std::string_view hex, CByteArray& bytes) {
+    if (hex.empty() || hex.size() % 2 != 0) return 0;
+    bytes.SetSize(static_cast<int>(hex.size() / 2));
+    hexPairsToBytes(hex.data(), hex.size() / 2, bytes.GetData());
+    return 1;
+}
+
+bool isHexDigits(std::string_view text) noexcept {
+    for (char ch : text) {
+        if (digitValue(ch) < 0) return false;
+    }
+    return true;
+}
+
+bool isHexText(const CString& text) noexcept { return isHexDigits(viewOf(text)); }
+
+std::string_view withoutSpaces(std::string_view text, CString& joined) {
     // Without a space the cut gives the text back whole: nothing to build.
-    if (text.Find(' ') < 0) return text;
+    if (text.find(' ') == std::string_view::npos) return text;
+    const ArgItems pieces = splitArgs(text, " ");
+    size_t length = 0;
+    for (std::string_view piece : pieces) length += piece.size();
+    char* out = joined.GetBufferSetLength(static_cast<int>(length));
+    for (std::string_view piece : pieces) {
+        if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    }
+    return viewOf(joined);
+}
+
+CString withoutSpaces(CString text) {
     CString joined;
-    for (const CString& piece : CDevServer::SplitCString(text, " ")) joined += piece;
-    return joined;
+    const std::string_view result = withoutSpaces(viewOf(text), joined);
+    return result.data() == text.GetString() ? text : joined;
 }
 
 }  // namespace comm

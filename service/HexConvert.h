@@ -3,8 +3,12 @@
 // case).
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "compat/CByteArray.h"
 #include "compat/CString.h"
+#include "compat/TextView.h"
 
 namespace CDevServer {
 // bytes = the characters of text, all of its length. Returns the count.
@@ -26,6 +30,49 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode);
 }  // namespace CDevServer
 
 namespace comm {
+// The pairs of SvrHStr2HByte: `count` bytes from 2 * count characters.
+void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept;
+// SvrHStr2HByte over a view of the text.
+int hexToBytes(std::string_view hex, CByteArray& bytes);
+// isHexText over a view of the text.
+bool isHexDigits(std::string_view text) noexcept;
+
+// The bytes of SvrHStr2HByte handed to `use(const unsigned char*, size_t)`
+// piece by piece from a buffer on the stack, for a command that only reads
+// them once (a CRC over a megabyte needs no megabyte of heap). An empty or
+// odd-length text gives no bytes, as there.
+template <class Use>
+void forEachHexPiece(std::string_view hex, Use use) {
+    if (hex.empty() || hex.size() % 2 != 0) return;
+    constexpr size_t PIECE = 4096;
+    unsigned char piece[PIECE];
+    for (size_t done = 0, total = hex.size() / 2; done < total;) {
+        const size_t count = total - done < PIECE ? total - done : PIECE;
+        hexPairsToBytes(hex.data() + 2 * done, count, piece);
+        use(static_cast<const unsigned char*>(piece), count);
+        done += count;
+    }
+}
+
+// Digits only (isHexDigits) decoded in the same pass: false at the first
+// character that is no digit, when `count` bytes are not all written.
+bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept;
+
+// forEachHexPiece for a text that must be digits only, checked as it is
+// decoded: false (and the pieces handed on so far are to be dropped) at the
+// first character that is no digit. An empty text gives no piece and true.
+template <class Use>
+bool forEachHexDigitPiece(std::string_view hex, Use use) {
+    constexpr size_t PIECE = 4096;
+    unsigned char piece[PIECE];
+    for (size_t done = 0, total = hex.size() / 2; done < total;) {
+        const size_t count = total - done < PIECE ? total - done : PIECE;
+        if (!hexDigitPairsToBytes(hex.data() + 2 * done, count, piece)) return false;
+        use(static_cast<const unsigned char*>(piece), count);
+        done += count;
+    }
+    return true;
+}
 // True when every character is a hexadecimal digit (either case): the
 // commands that send hexadecimal text check it with this before sending.
 bool isHexText(const CString& text) noexcept;
@@ -33,4 +80,7 @@ bool isHexText(const CString& text) noexcept;
 // The text cut at every space by the argument-splitting rule and joined again,
 // so "01 02 03" becomes "010203" (blanks around the later pieces go as well).
 CString withoutSpaces(CString text);
+// The same over a view: `text` itself when it holds no space, else a view of
+// `joined`, which then holds the joined pieces.
+std::string_view withoutSpaces(std::string_view text, CString& joined);
 }  // namespace comm

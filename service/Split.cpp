@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "compat/Blank.h"
+#include "compat/TextView.h"
 
 namespace {
 // First occurrence of sep[0..sepLength) within [begin, end), or nullptr.
 const char* findIn(const char* begin, const char* end, const char* sep, size_t sepLength) {
     if (static_cast<size_t>(end - begin) < sepLength) return nullptr;
+    if (sepLength == 1) return static_cast<const char*>(std::memchr(begin, sep[0], static_cast<size_t>(end - begin)));
     const char* last = end - sepLength;
     for (const char* p = begin; p <= last;) {
         const void* hit = std::memchr(p, sep[0], static_cast<size_t>(last - p) + 1);
@@ -19,35 +21,15 @@ const char* findIn(const char* begin, const char* end, const char* sep, size_t s
     return nullptr;
 }
 
-std::vector<CString> splitAt(CString& text, const char* sep, size_t sepLength) {
+std::vector<CString> splitAt(CString& text, std::string_view separator) {
+    const comm::ArgItems cut = comm::splitArgs(comm::viewOf(text), separator);
     std::vector<CString> items;
-    if (sepLength == 0) {
-        // An empty separator cuts nothing: the whole text is the one item.
-        items.push_back(text);
+    if (cut.size() == 1) {
+        items.push_back(text);  // nothing was cut: the text whole, untrimmed
         return items;
     }
-    // Walk a window [begin, end) over the text instead of copying the rest
-    // after every cut, so that many items cost linear time.
-    const char* begin = text.GetString();
-    const char* end = begin + text.GetLength();
-    const char* hit = findIn(begin, end, sep, sepLength);
-    if (hit == nullptr) {
-        items.push_back(text);
-        return items;
-    }
-    // The separators of the untrimmed text bound the number of items, so
-    // the vector is sized once instead of growing item by item.
-    size_t bound = 2;
-    for (const char* p = hit + sepLength; (p = findIn(p, end, sep, sepLength)) != nullptr; p += sepLength) ++bound;
-    items.reserve(bound);
-    while (hit != nullptr) {
-        items.emplace_back(begin, static_cast<int>(hit - begin));
-        begin = hit + sepLength;
-        while (begin < end && comm::isBlank(*begin)) ++begin;
-        while (end > begin && comm::isBlank(end[-1])) --end;
-        hit = findIn(begin, end, sep, sepLength);
-    }
-    items.emplace_back(begin, static_cast<int>(end - begin));
+    items.reserve(cut.size());
+    for (std::string_view item : cut) items.emplace_back(item.data(), static_cast<int>(item.size()));
     // The text's own storage holds the longer untrimmed rest, so the copy
     // into it needs no new block.
     text = items.back();
@@ -72,12 +54,10 @@ int cutAtFirst(CString& text, const char* separator, int separatorLength, CStrin
 
 namespace CDevServer {
 
-std::vector<CString> SplitCString(CString& text, CString& separator) {
-    return splitAt(text, separator.GetString(), static_cast<size_t>(separator.GetLength()));
-}
+std::vector<CString> SplitCString(CString& text, CString& separator) { return splitAt(text, comm::viewOf(separator)); }
 
 std::vector<CString> SplitCString(CString& text, const char* separator) {
-    return splitAt(text, separator != nullptr ? separator : "", separator != nullptr ? std::strlen(separator) : 0);
+    return splitAt(text, separator != nullptr ? std::string_view(separator) : std::string_view());
 }
 
 int SvrGetCmdStr(CString& text, CString& separator, CString& left, CString& right) {
@@ -90,3 +70,38 @@ int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& r
 }
 
 }  // namespace CDevServer
+
+namespace comm {
+
+void ArgItems::pushBeyond(std::string_view item) {
+    if (more_.empty()) more_.assign(inPlace_, inPlace_ + count_);
+    more_.push_back(item);
+    ++count_;
+}
+
+ArgItems splitArgs(std::string_view text, std::string_view separator) {
+    ArgItems items;
+    const char* sep = separator.data();
+    const size_t sepLength = separator.size();
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    // An empty separator cuts nothing, and a text without one is one item:
+    // the whole text, untrimmed.
+    const char* hit = sepLength == 0 ? nullptr : findIn(begin, end, sep, sepLength);
+    if (hit == nullptr) {
+        items.push(text);
+        return items;
+    }
+    // A window [begin, end) walks over the text: many items cost linear time.
+    while (hit != nullptr) {
+        items.push(std::string_view(begin, static_cast<size_t>(hit - begin)));
+        begin = hit + sepLength;
+        while (begin < end && isBlank(*begin)) ++begin;
+        while (end > begin && isBlank(end[-1])) --end;
+        hit = findIn(begin, end, sep, sepLength);
+    }
+    items.push(std::string_view(begin, static_cast<size_t>(end - begin)));
+    return items;
+}
+
+}  // namespace comm

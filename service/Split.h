@@ -1,6 +1,8 @@
 // Cutting argument texts.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "compat/CString.h"
@@ -19,3 +21,33 @@ std::vector<CString> SplitCString(CString& text, const char* separator);
 int SvrGetCmdStr(CString& text, CString& separator, CString& left, CString& right);
 int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& right);
 }  // namespace CDevServer
+
+namespace comm {
+// The items of one cut, as views of the text that was cut. The few items of
+// a command are kept in place; only a long list takes a heap block.
+class ArgItems {
+public:
+    size_t size() const noexcept { return count_; }
+    std::string_view operator[](size_t k) const noexcept { return data()[k]; }
+    const std::string_view* begin() const noexcept { return data(); }
+    const std::string_view* end() const noexcept { return data() + count_; }
+    void push(std::string_view item) {
+        if (count_ < IN_PLACE && more_.empty()) {
+            inPlace_[count_++] = item;
+        } else {
+            pushBeyond(item);
+        }
+    }
+
+private:
+    static constexpr size_t IN_PLACE = 8;
+    void pushBeyond(std::string_view item);
+    const std::string_view* data() const noexcept { return more_.empty() ? inPlace_ : more_.data(); }
+    std::string_view inPlace_[IN_PLACE];
+    std::vector<std::string_view> more_;
+    size_t count_ = 0;
+};
+
+// The cut of SplitCString, without a copy of the text or of any item.
+ArgItems splitArgs(std::string_view text, std::string_view separator);
+}  // namespace comm

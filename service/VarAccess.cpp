@@ -1,28 +1,44 @@
 #include "service/VarAccess.h"
 
-#include <utility>
-
+#include "compat/Blank.h"
+#include "service/NameLease.h"
 #include "service/Numeric.h"
 
+using comm::viewOf;
+
 namespace {
-DATATYPE askType(QOLT_DATA& data, const CString& name) {
+DATATYPE askType(QOLT_DATA& data, std::string_view name) {
     DATATYPE type = static_cast<DATATYPE>(DATATYPE_UNKNOWN);
-    if (data.pfnGetParamType != nullptr) data.pfnGetParamType(data, name, type);
+    if (data.pfnGetParamType != nullptr) data.pfnGetParamType(data, comm::NameLease(name).text(), type);
     return type;
+}
+
+// Up to fifteen decimal digits, after at most one "-", are an integer that
+// a double holds exactly: read here they give what the C library's reading
+// gives, without a copy of the text or a locale switch. Anything else is
+// left to the full reading.
+bool readPlainInteger(std::string_view text, double& out) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > 15) return false;
+    long long value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        value = value * 10 + (ch - '0');
+    }
+    out = negative ? -static_cast<double>(value) : static_cast<double>(value);
+    return true;
 }
 }  // namespace
 
-// Each routine owns its copy of the name; its last use hands it on instead of
-// copying it once more (a command's argument reading and result storing
-// would otherwise allocate a name three times).
-namespace CDevServer {
+namespace comm {
 
-int SvrGetParaValue(QOLT_DATA& data, CString name, double& out) {
+int readNumber(QOLT_DATA& data, std::string_view name, double& out) {
     out = 0.0;
     switch (askType(data, name)) {
         case DATATYPE_DOUBLE: {
             double value = 0.0;
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, std::move(name), DATATYPE_DOUBLE, &value);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, NameLease(name).text(), DATATYPE_DOUBLE, &value);
             out = value;
             return 1;
         }
@@ -30,61 +46,91 @@ int SvrGetParaValue(QOLT_DATA& data, CString name, double& out) {
             return 0;
         case DATATYPE_INT: {
             int value = 0;
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, std::move(name), DATATYPE_INT, &value);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, NameLease(name).text(), DATATYPE_INT, &value);
             out = value;
             return 1;
         }
-        default:
-            name.TrimLeft();
-            name.TrimRight();
-            if (!name.IsEmpty()) cstringToNumeric(name, "%lf", &out);
+        default: {
+            const std::string_view literal = comm::trimmed(name);
+            if (!literal.empty() && !readPlainInteger(literal, out)) {
+                cstringToNumeric(CString(literal.data(), static_cast<int>(literal.size())), "%lf", &out);
+            }
             return 1;
+        }
     }
 }
 
-int SvrGetParaValue(QOLT_DATA& data, CString name, CString& out) {
-    out = CString();
+int readText(QOLT_DATA& data, std::string_view name, CString& held, std::string_view& text) {
+    held = CString();
+    text = std::string_view();
     switch (askType(data, name)) {
         case DATATYPE_INT:
         case DATATYPE_DOUBLE:
             return 0;
         case DATATYPE_STRING:
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, std::move(name), DATATYPE_STRING, &out);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, NameLease(name).text(), DATATYPE_STRING, &held);
+            text = viewOf(held);
             return 1;
         default:
-            out = std::move(name);
+            text = name;
             return 1;
     }
 }
 
-int SvrSetParaValue(QOLT_DATA& data, CString name, double& value) {
+int readInt(QOLT_DATA& data, std::string_view name, int& out) {
+    double value = 0.0;
+    if (readNumber(data, name, value) != 1) return 0;
+    out = CDevServer::Double2Int(value);
+    return 1;
+}
+
+int setNumber(QOLT_DATA& data, std::string_view name, double& value) {
     if (data.pfnGetParamType == nullptr) return 0;
     switch (askType(data, name)) {
         case DATATYPE_INT: {
-            int integer = Double2Int(value);
-            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, std::move(name), DATATYPE_INT, &integer);
+            int integer = CDevServer::Double2Int(value);
+            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, NameLease(name).text(), DATATYPE_INT, &integer);
             return 1;
         }
         case DATATYPE_DOUBLE:
-            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, std::move(name), DATATYPE_DOUBLE, &value);
+            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, NameLease(name).text(), DATATYPE_DOUBLE, &value);
             return 1;
         default:
             return 0;
     }
 }
 
-int SvrSetParaValue(QOLT_DATA& data, CString name, CString& value) {
+int setText(QOLT_DATA& data, std::string_view name, CString& value) {
     if (data.pfnGetParamType == nullptr) return 0;
     if (askType(data, name) != DATATYPE_STRING) return 0;
-    if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, std::move(name), DATATYPE_STRING, &value);
+    if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, NameLease(name).text(), DATATYPE_STRING, &value);
     return 1;
 }
+
+}  // namespace comm
+
+namespace CDevServer {
+
+int SvrGetParaValue(QOLT_DATA& data, CString name, double& out) { return comm::readNumber(data, viewOf(name), out); }
+
+int SvrGetParaValue(QOLT_DATA& data, CString name, CString& out) {
+    CString held;
+    std::string_view text;
+    const int found = comm::readText(data, viewOf(name), held, text);
+    if (found == 0) {
+        out = CString();
+    } else if (text.data() == name.GetString()) {
+        out = std::move(name);  // the literal: this copy is handed on
+    } else {
+        out = std::move(held);
+    }
+    return found;
+}
+
+int SvrSetParaValue(QOLT_DATA& data, CString name, double& value) { return comm::setNumber(data, viewOf(name), value); }
+
+int SvrSetParaValue(QOLT_DATA& data, CString name, CString& value) { return comm::setText(data, viewOf(name), value); }
 
 }  // namespace CDevServer
 
-int to_T(QOLT_DATA& data, CString& name, int& out) {
-    double value = 0.0;
-    if (CDevServer::SvrGetParaValue(data, name, value) != 1) return 0;
-    out = CDevServer::Double2Int(value);
-    return 1;
-}
+int to_T(QOLT_DATA& data, CString& name, int& out) { return comm::readInt(data, viewOf(name), out); }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "port/ArbitraryBaud.h"
+
 namespace comm_host {
 namespace {
 
@@ -59,9 +61,13 @@ tcflag_t sizeFlag(int dataBits) {
 
 std::string checkSettings(const PortSettings& settings) {
     speed_t code{};
-    if (!baudCode(settings.baud, code)) {
-        return "unsupported baud rate " + std::to_string(settings.baud) + " (use a standard rate from 50 to " +
-               std::to_string(std::prev(std::end(baudRates))->rate) + ")";
+    if (!baudCode(settings.baud, code) &&
+        (!anyBaudRateSupported() || settings.baud < MIN_BAUD || settings.baud > MAX_BAUD)) {
+        if (!anyBaudRateSupported())
+            return "unsupported baud rate " + std::to_string(settings.baud) + " (use a standard rate from 50 to " +
+                   std::to_string(std::prev(std::end(baudRates))->rate) + ")";
+        return "unsupported baud rate " + std::to_string(settings.baud) + " (use " + std::to_string(MIN_BAUD) +
+               " to " + std::to_string(MAX_BAUD) + ")";
     }
     if (settings.dataBits < 5 || settings.dataBits > 8) {
         return "unsupported data bits " + std::to_string(settings.dataBits) + " (use 5, 6, 7 or 8)";
@@ -85,8 +91,10 @@ bool configureLine(int fd, const PortSettings& settings, std::string& error) {
         return false;
     }
     cfmakeraw(&tio);
-    speed_t code{};
-    baudCode(settings.baud, code);
+    // A rate outside the table is set by number once the rest is in place;
+    // until then the line runs at a table rate.
+    speed_t code = B38400;
+    const bool standardRate = baudCode(settings.baud, code);
     cfsetispeed(&tio, code);
     cfsetospeed(&tio, code);
 
@@ -106,7 +114,7 @@ bool configureLine(int fd, const PortSettings& settings, std::string& error) {
         error = std::string("cannot apply line settings: ") + std::strerror(errno);
         return false;
     }
-    return true;
+    return standardRate || setAnyBaudRate(fd, settings.baud, error);
 }
 
 }  // namespace comm_host

@@ -11,6 +11,11 @@ struct PortSettings {
     char parity = 'N';    // 'N' none, 'E' even, 'O' odd
     int stopBits = 1;     // 1 or 2
     enum class Flow { None, RtsCts, XonXoff } flow = Flow::None;
+    // RTS and DTR as a port sets them after opening; Keep leaves them as the
+    // system raised them (on, for a real port).
+    enum class Level { Keep, On, Off };
+    Level rts = Level::Keep;
+    Level dtr = Level::Keep;
     // The silence that ends a ReadData, in milliseconds; negative: the
     // default of replyGapMs().
     int gapMs = -1;

@@ -105,7 +105,7 @@ std::unique_ptr<SerialPort> SerialPort::configure(std::unique_ptr<SerialPort> po
     auto saved = std::make_unique<termios>();
     if (tcgetattr(port->fd_, saved.get()) == 0) port->savedSettings_ = std::move(saved);
     std::string reason;
-    if (!configureLine(port->fd_, port->settings_, reason)) {
+    if (!configureLine(port->fd_, port->settings_, reason) || !port->applyModemLevels(reason)) {
         error = "cannot configure " + port->path_ + ": " + reason;
         port->savedSettings_.reset();
         return nullptr;
@@ -166,6 +166,12 @@ void SerialPort::fetch(size_t most) {
             readAheadStart_ = 0;
         }
         readAhead_.insert(readAhead_.end(), chunk, chunk + n);
+        const auto now = ExchangeTimes::Clock::now();
+        if (exchange_.sent && !exchange_.receivedAfterSend) {
+            exchange_.receivedAfterSend = true;
+            exchange_.firstReceived = now;
+        }
+        exchange_.lastReceived = now;
     } else if (n == 0) {
         fail("went away (end of input)");
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -260,8 +266,18 @@ size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wa
             fetch(room - placed);
             continue;
         }
+        // Handed out a block at a time: up to the next byte that could end
+        // a stop text (its last byte), or all that fits when there is none.
         while (placed < room && readAheadSize() > 0) {
-            buffer[placed++] = readAhead_[readAheadStart_++];
+            const unsigned char* from = readAhead_.data() + readAheadStart_;
+            size_t count = std::min(room - placed, readAheadSize());
+            if (stopLength > 0) {
+                const void* last = std::memchr(from, stop[stopLength - 1], count);
+                if (last != nullptr) count = static_cast<size_t>(static_cast<const unsigned char*>(last) - from) + 1;
+            }
+            std::memcpy(buffer + placed, from, count);
+            placed += count;
+            readAheadStart_ += count;
             if (stopLength > 0 && endsWithStop(buffer, placed, stop, stopLength)) {
                 stopped = true;
                 break;
@@ -271,6 +287,22 @@ size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wa
     }
     trace('R', buffer, placed);
     return placed;
+}
+
+size_t SerialPort::readSome(unsigned char* buffer, size_t most, unsigned int waitMs) {
+    return static_cast<size_t>(guarded(0, [&] {
+        if (buffer == nullptr || most == 0) return 0;
+        if (readAheadSize() == 0) {
+            const Deadline deadline(waitMs);
+            if (failed_ || !awaitInput(deadline)) return 0;
+            fetch(most);
+        }
+        const size_t taken = std::min(most, readAheadSize());
+        std::copy_n(readAhead_.begin() + static_cast<std::ptrdiff_t>(readAheadStart_), taken, buffer);
+        readAheadStart_ += taken;
+        trace('R', buffer, taken);
+        return static_cast<int>(taken);
+    }));
 }
 
 int SerialPort::ReadData(unsigned char* buffer, int* count, unsigned int wait) {
@@ -346,6 +378,9 @@ int SerialPort::WriteData(unsigned char* data, int* count, unsigned int wait) {
         while (sent < total && !cancelRequested()) {
             const ssize_t n = ::write(fd_, data + sent, total - sent);
             if (n > 0) {
+                exchange_.sent = true;
+                exchange_.receivedAfterSend = false;
+                exchange_.lastSent = ExchangeTimes::Clock::now();
                 trace('T', data + sent, static_cast<size_t>(n));
                 sent += static_cast<size_t>(n);
                 continue;

@@ -48,6 +48,7 @@
 //   tell what happened. No operation throws.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -55,6 +56,7 @@
 #include <vector>
 
 #include "ICommunication.h"
+#include "port/ModemLines.h"
 #include "port/PortSettings.h"
 
 struct termios;
@@ -76,6 +78,19 @@ constexpr unsigned int MAX_WAIT_MS = 60000;
 
 // The wait a port operation actually uses for a requested one.
 constexpr unsigned int effectiveWaitMs(unsigned int wait) { return wait < MAX_WAIT_MS ? wait : MAX_WAIT_MS; }
+
+// When bytes crossed the port during one exchange (steady clock): the last
+// byte handed to the device, and the first and last bytes taken off it after
+// that. Times are those at which the port's write and read calls returned,
+// so they include the kernel's and an adapter's buffering, not the wire's.
+struct ExchangeTimes {
+    using Clock = std::chrono::steady_clock;
+    bool sent = false;
+    bool receivedAfterSend = false;
+    Clock::time_point lastSent;
+    Clock::time_point firstReceived;
+    Clock::time_point lastReceived;
+};
 
 class SerialPort final : public ICommunication {
 public:
@@ -107,6 +122,28 @@ public:
     const std::string& path() const { return path_; }
     const std::string& currentDevice() const { return currentDevice_; }
 
+    // The line beyond the driver's reach, for the workbench (declared in
+    // SerialPortLine.cpp). Each is false with a one-line reason in `error`.
+    bool setModemLine(ModemLine line, bool on, std::string& error);
+    bool sendBreak(unsigned int ms, std::string& error);
+    // The new rate applies to every later operation, its reply gap included;
+    // on failure the old rate stays.
+    bool setBaud(int baud, std::string& error);
+    const PortSettings& settings() const { return settings_; }
+    // Opens the same path again after the device went away (an adapter
+    // plugged back in) with the same settings; the read-ahead is dropped and
+    // failed() is clear again. False, still failed, while it cannot be opened.
+    bool reopen(std::string& error);
+
+    // Starts a new exchange record (see ExchangeTimes).
+    void beginExchange() { exchange_ = ExchangeTimes{}; }
+    const ExchangeTimes& exchange() const { return exchange_; }
+
+    // Whatever arrives within `waitMs`: the read-ahead if there is some,
+    // otherwise one read from the device once it has bytes. For watching a
+    // line, where the caller cuts the frames itself.
+    size_t readSome(unsigned char* buffer, size_t most, unsigned int waitMs);
+
     int WriteData(unsigned char* data, int* count, unsigned int wait) override;
     int ReadData(unsigned char* buffer, int* count, unsigned int wait) override;
     int ReadDataByLength(unsigned char* buffer, int* length, unsigned int wait) override;
@@ -122,6 +159,7 @@ private:
 
     SerialPort(int fd, std::string path, const PortSettings& settings);
     static std::unique_ptr<SerialPort> configure(std::unique_ptr<SerialPort> port, std::string& error);
+    bool applyModemLevels(std::string& error);
 
     // The one read loop behind all four reads. With `silenceEnds` the wait
     // covers the first byte only and a silence ends the read; otherwise the
@@ -156,6 +194,7 @@ private:
     bool failed_ = false;
     std::string failure_;
     std::string currentDevice_;
+    ExchangeTimes exchange_;
 };
 
 }  // namespace comm_host

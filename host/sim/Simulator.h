@@ -67,6 +67,13 @@ private:
 // unreadable recording or a pty that cannot be made.
 std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const DeviceOptions& options,
                                                  std::string& error);
+struct SimulatorInfo {
+    std::string name;
+    std::string description;  // one line
+};
+// Every device startSimulator knows, with what it does.
+std::vector<SimulatorInfo> simulators();
+
 // The names startSimulator knows, for a usage text.
 std::vector<std::string> simulatorNames();
 

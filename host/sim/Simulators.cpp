@@ -8,11 +8,15 @@ namespace {
 struct Entry {
     const char* name;
     std::unique_ptr<DeviceBehaviour> (*make)();
+    const char* description;  // one line, for --help
 };
 
 constexpr Entry devices[] = {
-    {"echo", makeEchoDevice},     {"text", makeTextDevice},     {"stx", makeStxDevice},
-    {"stream", makeStreamDevice}, {"modbus", makeModbusDevice},
+    {"echo", makeEchoDevice, "sends back every byte it receives"},
+    {"text", makeTextDevice, "answers CR-terminated lines: ID, TEMP?, NAME? (GB18030), PARTS? (in pieces); else ERR"},
+    {"stx", makeStxDevice, "answers each STX...ETX frame with a noise byte and the payload upper-cased in a frame"},
+    {"stream", makeStreamDevice, "never pauses: sends 00 01 02 ... FF 00 ... endlessly"},
+    {"modbus", makeModbusDevice, "Modbus RTU slave at address 1, holding registers 0-15, functions 03, 06, 16"},
 };
 
 }  // namespace
@@ -32,6 +36,12 @@ std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const D
     for (const Entry& device : devices) error += std::string(device.name) + ", ";
     error += "replay:FILE, or a Lua device FILE.lua)";
     return nullptr;
+}
+
+std::vector<SimulatorInfo> simulators() {
+    std::vector<SimulatorInfo> list;
+    for (const Entry& device : devices) list.push_back({device.name, device.description});
+    return list;
 }
 
 std::vector<std::string> simulatorNames() {

@@ -52,21 +52,47 @@ void forEachCommand(const std::string& commandString, Visit visit) {
 
 }  // namespace
 
+namespace {
+// The next position of `ch` at or after `from`, remembering the last answer
+// so that all searches of one string together read it once.
+class NextPosition {
+public:
+    NextPosition(const std::string& text, char ch) : text_(text), ch_(ch) {}
+    size_t from(size_t start) {
+        if (known_ != std::string::npos && known_ >= start) return known_;
+        if (exhausted_) return std::string::npos;
+        known_ = text_.find(ch_, start);
+        exhausted_ = known_ == std::string::npos;
+        return known_;
+    }
+
+private:
+    const std::string& text_;
+    char ch_;
+    size_t known_ = std::string::npos;
+    bool exhausted_ = false;
+};
+}  // namespace
+
+// A window moves over the string instead of the rest being erased after
+// every command, so a chain of a million commands is cut in linear time.
 CutString cutCommands(const std::string& commandString) {
     CutString cut;
-    std::string rest = commandString;
+    NextPosition nextOpen(commandString, '('), nextClose(commandString, ')');
+    size_t start = 0;
     for (;;) {
-        const size_t open = rest.find('(');
-        const size_t close = rest.find(')');
+        const size_t open = nextOpen.from(start);
+        const size_t close = nextClose.from(start);
         if (open == std::string::npos || close == std::string::npos) {
-            cut.leftover = trimmed(rest);
+            cut.leftover = trimmed(commandString.substr(start));
             return cut;
         }
         if (open < close)
-            cut.commands.push_back({trimmed(rest.substr(0, open)), rest.substr(open + 1, close - open - 1)});
+            cut.commands.push_back(
+                {trimmed(commandString.substr(start, open - start)), commandString.substr(open + 1, close - open - 1)});
         else
             cut.misplaced = true;
-        rest.erase(0, close + 1);
+        start = close + 1;
     }
 }
 
@@ -83,17 +109,20 @@ std::vector<std::string> statusArguments(const std::string& commandString) {
     return names;
 }
 
-size_t firstMention(const std::string& commandString, const std::string& name) {
+std::unordered_map<std::string, size_t> firstMentions(const std::string& commandString) {
+    std::unordered_map<std::string, size_t> first;
     size_t index = 0;
-    size_t found = SIZE_MAX;
     forEachCommand(commandString, [&](const std::string&, const std::string& args) {
-        for (const std::string& item : splitText(args, ',')) {
-            // "1=2" items (SETPARAM, QOLT_WRITE) name nothing; a name is the whole item.
-            if (found == SIZE_MAX && trimmed(item) == name) found = index;
-            ++index;
-        }
+        // "1=2" items (SETPARAM, QOLT_WRITE) name nothing; a name is the whole item.
+        for (const std::string& item : splitText(args, ',')) first.emplace(trimmed(item), index++);
     });
-    return found;
+    return first;
+}
+
+size_t firstMention(const std::string& commandString, const std::string& name) {
+    const auto mentions = firstMentions(commandString);
+    const auto found = mentions.find(name);
+    return found == mentions.end() ? SIZE_MAX : found->second;
 }
 
 }  // namespace comm_host

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace comm_host {
@@ -40,5 +41,7 @@ std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& comma
 // counted across them) that is exactly `name`, trimmed; SIZE_MAX when none is.
 // Variables are shown in this order, as the command names them.
 size_t firstMention(const std::string& commandString, const std::string& name);
+// firstMention of every name the string mentions, from one reading of it.
+std::unordered_map<std::string, size_t> firstMentions(const std::string& commandString);
 
 }  // namespace comm_host

@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include "port/LineSetup.h"
+#include "tool/HelpTexts.h"
+#include "tool/Session.h"
 #include "tool/ConfigBlob.h"
 #include "tool/TextUtil.h"
+#include "tool/WorkbenchOptions.h"
 
 namespace comm_host {
 namespace {
@@ -64,7 +67,7 @@ struct RawOptions {
     std::string polls;  // read here so that a bad count gets a message of ours
 };
 
-bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
+bool convert(const RawOptions& raw, ToolOptions& options, DeviceSettings& settings, std::string& error) {
     if (!parseParity(raw.parity, options.line.parity)) {
         error = "--parity '" + raw.parity + "': use N, E or O (none, even, odd)";
         return false;
@@ -108,7 +111,6 @@ bool convert(const RawOptions& raw, ToolOptions& options, std::string& error) {
     if (!raw.blobFile.empty()) {
         if (!readBlobFile(raw.blobFile, options.blob, error)) return false;
     } else {
-        DeviceSettings settings;
         for (const std::string& text : raw.sets) {
             if (!applySettings(text, settings, error)) {
                 error = "--set: " + error;
@@ -161,7 +163,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
                    "Talk to a simulated device instead of a port: a built-in one, FILE.lua or replay:FILE")
         ->excludes(port)
         ->group("Line");
-    app.add_option("-b,--baud", result.line.baud, "Baud rate")->capture_default_str()->group("Line");
+    app.add_option("-b,--baud", result.line.baud,
+                   "Baud rate: a standard one, or any from 50 to 12000000 (250000, 31250, ...)")->capture_default_str()->group("Line");
     app.add_option("--databits", result.line.dataBits, "Data bits, 5 to 8")->capture_default_str()->group("Line");
     app.add_option("--parity", raw.parity, "Parity: N, E or O")->capture_default_str()->group("Line");
     app.add_option("--stopbits", result.line.stopBits, "Stop bits, 1 or 2")->capture_default_str()->group("Line");
@@ -191,7 +194,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
         ->allow_extra_args(false)
         ->group("Actions");
-    app.add_option("--poll", raw.polls, "Poll the device N times after the writes, printing each delivery")
+    app.add_option("--poll", raw.polls,
+                   "Poll the device N times after the writes, printing each delivery; 0 polls until Ctrl-C")
         ->group("Actions");
     app.add_flag("-i,--interactive", result.interactive,
                  "After the commands, writes and polls, go on at the prompt (or with standard input)")
@@ -214,6 +218,10 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         ->capture_default_str()
         ->group("Output");
 
+    WorkbenchRaw workbench;
+    addWorkbenchOptions(app, result, workbench);
+    app.footer(simulatorHelp() + "\nAt the prompt and in scripts:\n" + directiveHelp());
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -224,10 +232,13 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         message = oneLine(e.what());
         return ParseOutcome::BadUsage;
     }
-    if (!convert(raw, result, message)) {
+    DeviceSettings settings;
+    if (!convert(raw, result, settings, message) ||
+        !convertWorkbench(app, workbench, settings, !raw.blobFile.empty(), result, message)) {
         message = oneLine(message);
         return ParseOutcome::BadUsage;
     }
+    for (const std::string& arg : args) result.commandLine += (result.commandLine.empty() ? "" : " ") + shellQuoted(arg);
     if ((result.tap || !result.junitPath.empty()) && !isLuaScriptPath(result.scriptPath)) {
         message = "--tap and --junit report the checks of a Lua script: give a script FILE.lua";
         return ParseOutcome::BadUsage;

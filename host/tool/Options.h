@@ -6,6 +6,7 @@
 
 #include "port/PortSettings.h"
 #include "tool/ChannelWrite.h"
+#include "tool/FrameSplitter.h"
 #include "tool/SimulationOptions.h"
 #include "tool/VariableDeclaration.h"
 
@@ -38,8 +39,22 @@ struct ToolOptions {
     bool interactive = false;  // the prompt (or standard input) after the rest
     ColorMode color = ColorMode::Auto;
 
+    // The workbench around the driver (WorkbenchOptions.cpp).
+    long repeat = 1;               // rounds of the commands and script; 0: until Ctrl-C
+    unsigned int intervalMs = 0;   // between the starts of rounds, and of polls
+    bool pollForever = false;      // --poll 0: poll until Ctrl-C
+    bool timing = false;           // the time each command took, in text output
+    std::string logPath;           // --log FILE
+    bool monitor = false;          // watch the line after the rest
+    SplitRule splitRule;           // how the monitor cuts frames
+    double forSeconds = 0;         // the monitor's time; 0: until Ctrl-C
+    bool reconnect = false;        // wait for a port that went away
+    std::string commandLine;       // as given, for the log
+
     // Whether anything is to be run without asking at a prompt.
-    bool hasWork() const { return !commands.empty() || !scriptPath.empty() || !writes.empty() || polls > 0; }
+    bool hasWork() const {
+        return !commands.empty() || !scriptPath.empty() || !writes.empty() || polls > 0 || pollForever || monitor;
+    }
 };
 
 enum class ParseOutcome {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tool/ChannelWrite.h"
+#include "tool/CommandTiming.h"
 #include "tool/VariableHost.h"
 
 namespace comm_host {
@@ -20,6 +21,7 @@ struct Outcome {
     std::vector<NamedValue> changed;          // variables stored, as the command names them
     std::vector<std::string> negativeStatus;  // status variables left below 0
     std::vector<ChannelDelivery> deliveries;  // Poll: what reached the channels
+    CommandTiming timing;                     // how long it took
     std::string meaning;                      // what `result` means, empty for plain success
     std::vector<NamedValue> statusMeanings;   // status variable -> what its value means (a string value)
     bool cancelled = false;                   // Ctrl-C cut its port calls short

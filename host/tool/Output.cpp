@@ -1,5 +1,6 @@
 #include "tool/Output.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -131,6 +132,17 @@ void addValue(Json& target, const std::string& key, Json& hex, const std::string
     if (value.type == DATATYPE_STRING && !isValidUtf8(value.stringValue)) hex[hexKey] = hexBytes(value.stringValue);
 }
 
+// Microseconds are the finest the port's clock readings mean anything at.
+double roundedMs(double ms) { return std::round(ms * 1000.0) / 1000.0; }
+
+void addTimingJson(Json& json, const CommandTiming& timing) {
+    if (!timing.measured) return;
+    json["elapsed_ms"] = roundedMs(timing.elapsedMs);
+    if (!timing.answered) return;
+    json["reply_first_byte_ms"] = roundedMs(timing.firstByteMs);
+    json["reply_last_byte_ms"] = roundedMs(timing.lastByteMs);
+}
+
 const NamedValue* findNamed(const std::vector<NamedValue>& list, const std::string& name) {
     for (const NamedValue& v : list)
         if (v.name == name) return &v;
@@ -241,6 +253,15 @@ std::string formatJson(const Outcome& outcome) {
     }
     if (!hex.empty()) json["hex"] = hex;
     if (outcome.cancelled) json["cancelled"] = true;
+    addTimingJson(json, outcome.timing);
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string formatDirectiveJson(const std::string& directive, const std::string& done) {
+    Json json;
+    json["directive"] = directive;
+    json["ok"] = true;
+    json["done"] = done;
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

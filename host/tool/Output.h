@@ -26,6 +26,8 @@ std::string formatJson(const Outcome& outcome);
 // Every variable as one JSON object: {"variables":{"name":value,...}}.
 std::string formatVariablesJson(const std::vector<NamedValue>& variables);
 
+// What a directive that acts on the line did: {"directive":":rts on","done":"RTS on"}.
+std::string formatDirectiveJson(const std::string& directive, const std::string& done);
 // The answer to a :var line: {"directive":":var","ok":true,"name":..,
 // "type":..,"value":..,"outcome":..}, with "hex" for a value that is not UTF-8.
 std::string formatDeclarationJson(const NamedValue& variable, const std::string& outcome);

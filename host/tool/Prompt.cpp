@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tool/Interrupt.h"
+#include "tool/SessionLog.h"
 
 namespace comm_host {
 namespace {
@@ -82,9 +83,11 @@ bool Prompt::readLine(std::string& line) {
     lineCancelled_ = cancelSeen;
     if (lineCancelled_) {
         // Dropped, as a shell drops a line cut by Ctrl-C; the prompt comes back.
+        logTyped("comm> " + line + "^C");
         line.clear();
         return true;
     }
+    logTyped("comm> " + line);
     // Repeating the line just entered adds nothing to the history.
     if (!line.empty() && line != lastLine_) {
         add_history(line.c_str());

@@ -1,6 +1,7 @@
 #include "tool/Session.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,8 @@
 
 #include "tool/CommandArguments.h"
 #include "tool/CommandForms.h"
+#include "tool/CommandTiming.h"
+#include "tool/LineDirectives.h"
 #include "tool/Output.h"
 #include "tool/ScriptReader.h"
 #include "tool/TextUtil.h"
@@ -22,7 +25,12 @@ const char* const DIRECTIVE_HELP =
     "  :poll [N]                     poll the device N times (default 1)\n"
     "  :write CH=VALUE[:type]        write channel CH (1 or 2) as the HMI does\n"
     "  :var NAME:type[=VALUE]        declare a variable (int, double or string)\n"
+    "  :set NAME=VALUE               give a declared variable a new value\n"
     "  :vars                         show every variable\n"
+    "  :run FILE                     run a script file's lines here\n"
+    "  :rts on|off, :dtr on|off      raise or drop a modem control line\n"
+    "  :break [MS]                   hold a break on the line (default 250 ms)\n"
+    "  :baud N                       change the baud rate, any rate the port takes\n"
     "  :help                         this text\n"
     "  :quit                         end the session\n"
     "Ctrl-C cancels the line being typed or the command running; Ctrl-D ends.\n";
@@ -41,6 +49,8 @@ std::string prefixed(const std::string& message, const std::string& where) {
 std::string dumped(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
+
+const char* directiveHelp() { return DIRECTIVE_HELP; }
 
 void Session::printJsonLine(const std::string& json) {
     out_ << json << '\n';
@@ -74,7 +84,9 @@ void Session::report(Outcome& outcome) {
     }
     explain(outcome);
     if (outcome.failed()) anyFailed_ = true;
-    const std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
+    const std::string line =
+        style_.json ? formatJson(outcome)
+                    : formatText(outcome, style_.color) + (style_.timing ? "   " + formatTiming(outcome.timing) : "");
     if (collecting_ != nullptr)
         collecting_->push_back(line);
     else if (reporting_)
@@ -90,12 +102,20 @@ Outcome Session::runCommand(const std::string& command) {
     outcome.kind = Outcome::Kind::Command;
     outcome.command = command;
     host_.beginRecording();
+    const TimingProbe probe(port_);
     outcome.result = device_.DevIOCtrl(command.c_str());
+    outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     // As the command names them, not as the driver happened to store them.
-    std::stable_sort(outcome.changed.begin(), outcome.changed.end(), [&](const NamedValue& a, const NamedValue& b) {
-        return firstMention(command, a.name) < firstMention(command, b.name);
-    });
+    // The string is read once for all names: a chain of a million commands
+    // must not be read again for every comparison.
+    const auto mentions = firstMentions(command);
+    const auto mentionOf = [&](const std::string& name) {
+        const auto found = mentions.find(name);
+        return found == mentions.end() ? SIZE_MAX : found->second;
+    };
+    std::stable_sort(outcome.changed.begin(), outcome.changed.end(),
+                     [&](const NamedValue& a, const NamedValue& b) { return mentionOf(a.name) < mentionOf(b.name); });
     for (const std::string& status : statusArguments(command))
         for (const NamedValue& v : outcome.changed)
             if (v.name == status && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
@@ -122,7 +142,9 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
             data = &value.stringValue[0];
             break;  // zero-terminated since C++11
     }
+    const TimingProbe probe(port_);
     outcome.result = device_.WriteChannel(write.channel - 1, value.type, data);
+    outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     report(outcome);
     return outcome;
@@ -133,7 +155,9 @@ Outcome Session::poll(const std::vector<int>& flags) {
     outcome.kind = Outcome::Kind::Poll;
     outcome.pollNumber = ++pollCount_;
     host_.beginRecording();
+    const TimingProbe probe(port_);
     outcome.result = device_.CollectDevData(flags.data(), static_cast<int>(flags.size()));
+    outcome.timing = probe.finish();
     outcome.changed = host_.stored();
     outcome.deliveries = host_.deliveries();
     report(outcome);
@@ -242,6 +266,15 @@ bool Session::runDirective(const std::string& line, const std::string& where) {
         std::string error;
         if (!parseChannelWrite(argument, write, error)) return usageError(error, where);
         writeChannel(write);
+    } else if (word == ":set") {
+        std::string error;
+        if (!assignVariable(argument, error)) return usageError(error, where);
+    } else if (word == ":run") {
+        std::string error;
+        if (!runFile(argument, error)) return usageError(error, where);
+    } else if (isLineDirective(word)) {
+        std::string error;
+        if (!workTheLine(word, argument, error)) return usageError(error, where);
     } else {
         return usageError("unknown directive " + word + " (try :help)", where);
     }

@@ -19,7 +19,13 @@ namespace comm_host {
 struct ReportStyle {
     bool json = false;
     bool color = false;
+    bool timing = false;  // the time each took, in text output (JSON always has it)
 };
+
+class SerialPort;
+
+// The directives, as :help and --help list them.
+const char* directiveHelp();
 
 // What the session asks of the world around it; every member may stay empty.
 struct SessionHooks {
@@ -40,6 +46,7 @@ public:
 
     // A command string, or a directive of the prompt and of scripts:
     // :poll [N], :write CH=VALUE[:type], :var NAME:type[=VALUE], :vars,
+    // :set NAME=VALUE, :run FILE, :rts, :dtr, :break, :baud,
     // :help, :quit. `where` ("file:12", empty at the prompt and for -e) goes
     // into messages. With setLintEachLine, the line is checked before it runs.
     // With --json every line, blank and comment lines included, gives one
@@ -54,6 +61,9 @@ public:
     void setFixedNames(std::set<std::string> names) { fixedNames_ = std::move(names); }
     void setEndOnCancel(bool end) { endOnCancel_ = end; }
 
+    // The port the device works on (none: nullptr), for the exchange times
+    // and the directives that act on the line itself.
+    void attachPort(SerialPort* port) { port_ = port; }
     // Whether each outcome is printed (on by default); failures still count.
     void setReporting(bool on) { reporting_ = on; }
     bool reporting() const { return reporting_; }
@@ -63,6 +73,9 @@ public:
     bool wasCancelled() const { return cancelled_; }
 
 private:
+    bool assignVariable(const std::string& argument, std::string& error);
+    bool runFile(const std::string& path, std::string& error);
+    bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
     void report(Outcome& outcome);
     void explain(Outcome& outcome) const;
     bool runDirective(const std::string& line, const std::string& where);
@@ -77,10 +90,12 @@ private:
     std::ostream& out_;
     ReportStyle style_;
     SessionHooks hooks_;
+    SerialPort* port_ = nullptr;
     bool lintEachLine_ = false;
     std::set<std::string> fixedNames_;
     bool endOnCancel_ = false;
     int pollCount_ = 0;
+    int runDepth_ = 0;
     bool reporting_ = true;
     bool anyFailed_ = false;
     bool portFailed_ = false;

@@ -17,6 +17,9 @@ bool parseDouble(const std::string& text, double& value);
 // The text with every control character written as \n, \r, \t or \xNN, so
 // that a message quoting user input stays one line on the terminal.
 std::string oneLine(const std::string& text);
+// As a shell takes it back: unchanged when it holds only safe characters,
+// otherwise in single quotes ('it'\''s').
+std::string shellQuoted(const std::string& text);
 
 // Reads the C escapes \r, \n, \t, \xHH and \\ in a value typed by a user
 // (a variable's value), so that control bytes can be written without the

@@ -11,17 +11,22 @@ constexpr size_t BYTES_PER_LINE = 16;
 
 }  // namespace
 
-std::string wallClockStamp() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+std::string clockStamp(std::chrono::system_clock::time_point when, bool withDate) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(millis));
+    char date[16] = "";
+    if (withDate)
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d ", (local.tm_year + 1900) % 10000, (local.tm_mon + 1) % 100,
+                      local.tm_mday % 100);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%02d:%02d:%02d.%03d", date, local.tm_hour % 100, local.tm_min % 100,
+                  local.tm_sec % 100, static_cast<int>(millis));
     return text;
 }
+
+std::string wallClockStamp() { return clockStamp(std::chrono::system_clock::now()); }
 
 void TraceDump::record(char direction, const unsigned char* bytes, size_t count) {
     if (count == 0) return;

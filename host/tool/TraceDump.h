@@ -2,6 +2,7 @@
 // received (RX), timestamped, in hexadecimal and as ASCII.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <ostream>
@@ -11,6 +12,8 @@ namespace comm_host {
 
 // Local wall-clock time with milliseconds, 13:05:42.118.
 std::string wallClockStamp();
+// The same for a given moment; with `withDate` 2026-12-24 13:05:42.118.
+std::string clockStamp(std::chrono::system_clock::time_point when, bool withDate = false);
 
 class TraceDump {
 public:

@@ -17,18 +17,24 @@
 #include "lua/ScriptRun.h"
 #include "port/SerialPort.h"
 #include "sim/Simulator.h"
+#include "tool/Completion.h"
 #include "tool/DriverInfo.h"
 #include "tool/DriverLibrary.h"
+#include "tool/CtrlCWatch.h"
 #include "tool/DriverVersion.h"
 #include "tool/Interrupt.h"
 #include "tool/LinePrefixStream.h"
 #include "tool/Lint.h"
+#include "tool/Monitor.h"
 #include "tool/Options.h"
 #include "tool/PortList.h"
 #include "tool/Prompt.h"
+#include "tool/Reconnect.h"
 #include "tool/Recorder.h"
+#include "tool/Repetition.h"
 #include "tool/ScriptReader.h"
 #include "tool/Session.h"
+#include "tool/SessionLog.h"
 #include "tool/TraceDump.h"
 
 namespace comm_host {
@@ -77,10 +83,6 @@ struct Line {
         if (simulator) simulator->stop();
     }
 };
-
-bool lineBroke(const Line& line) {
-    return (line.port && line.port->failed()) || (line.simulator && line.simulator->failed());
-}
 
 bool openLine(const ToolOptions& options, comm_lua::CrcSource& crc, Line& line, std::string& error) {
     std::string path = options.portPath;
@@ -208,8 +210,16 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
 
     SerialPort* port = line.port.get();
     SessionHooks hooks;
-    // A simulated device that broke (a Lua device's error) ends the session as a failed port does.
-    hooks.portGone = [&line] { return lineBroke(line); };
+    // With --reconnect a port that went away is waited for; the session ends
+    // only when it does not come back. A simulated device that broke (a Lua
+    // device's error) ends the session as a failed port does.
+    const bool reconnect = options.reconnect;
+    const auto portGone = [&line, port, reconnect] {
+        if (line.simulator && line.simulator->failed()) return true;
+        if (port == nullptr || !port->failed()) return false;
+        return !reconnect || !awaitPortReturn(*port, std::cerr);
+    };
+    hooks.portGone = portGone;
     hooks.cancelled = [] { return interrupt::pending(); };
     // Each short send is told once, after the operation that made it.
     hooks.shortWrite = [port, told = size_t{0}]() mutable {
@@ -220,43 +230,59 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     // TAP readers take only their own lines from standard output.
     LinePrefixStream tapComments(std::cout, "# ");
     Session session(*device, host, options.tap ? static_cast<std::ostream&>(tapComments) : std::cout,
-                    ReportStyle{options.json, useColor(options)}, std::move(hooks));
+                    ReportStyle{options.json, useColor(options), options.timing}, std::move(hooks));
+    session.attachPort(port);
     session.setFixedNames(commandLineNames);
     // Ctrl-C ends a run without a prompt; at the prompt it only cancels.
     session.setEndOnCancel(true);
     if (!options.noLint) lintAhead(options, inputs);
     bool going = true;
-    for (size_t i = 0; i < options.commands.size(); ++i)
-        if (going) going = session.runLine(options.commands[i], "-e " + std::to_string(i + 1));
-    for (const ScriptLine& scriptLine : inputs.script)
-        if (going) going = session.runLine(scriptLine.text, scriptLine.where());
+    // Ctrl-C that ends repeated rounds ends the rest of the run too, but is no failure.
+    const auto goOn = [&going] { return going && !ctrlCPressed(); };
+    going = runRounds(options.repeat, options.intervalMs, [&](long) {
+        for (size_t i = 0; i < options.commands.size(); ++i)
+            if (going) going = session.runLine(options.commands[i], "-e " + std::to_string(i + 1));
+        for (const ScriptLine& scriptLine : inputs.script)
+            if (going) going = session.runLine(scriptLine.text, scriptLine.where());
+        return going;
+    }) || (going && ctrlCPressed());
     // A Lua script decides the exit status by its checks alone.
     int luaStatus = -1;
-    if (going && inputs.luaScript) {
+    if (goOn() && inputs.luaScript) {
         luaStatus = comm_lua::runScript(luaSettings(options, commandLineNames, port), session, host, *device, std::cout,
                                         std::cerr);
         going = luaStatus != comm_lua::SCRIPT_ERROR && !session.portFailed();
     }
     // Lines that arrive one by one are checked as they come.
     session.setLintEachLine(!options.noLint);
-    if (going && inputs.scriptFromStdin) going = runStream(session, std::cin, inputs.blanks);
+    if (goOn() && inputs.scriptFromStdin) going = runStream(session, std::cin, inputs.blanks);
     for (const ChannelWrite& write : options.writes) {
-        if (!going) break;
+        if (!goOn()) break;
         session.writeChannel(write);
         going = !session.portFailed() && !session.wasCancelled();
     }
-    for (int i = 0; i < options.polls && going; ++i) {
-        session.poll();
-        going = !session.portFailed() && !session.wasCancelled();
+    if (goOn() && (options.polls > 0 || options.pollForever))
+        runRounds(options.pollForever ? 0 : options.polls, options.intervalMs, [&](long) {
+            session.poll();
+            return going = !session.portFailed() && !session.wasCancelled();
+        });
+    if (goOn() && options.monitor && port != nullptr) {
+        MonitorPlan plan{options.splitRule, options.forSeconds, options.json, describeSplitRule(options.splitRule)};
+        if (!monitorLine(*port, plan, std::cout, std::cerr, [&] { return !portGone(); })) going = false;
     }
-    if (going && inputs.stdinAfterwards) going = runStream(session, std::cin, inputs.blanks);
+    if (goOn() && inputs.stdinAfterwards) going = runStream(session, std::cin, inputs.blanks);
     bool interrupted = going ? interrupt::pending() : session.wasCancelled();
-    if (going && !interrupted && inputs.prompt) {
+    if (goOn() && !interrupted && inputs.prompt) {
         // With --json standard output carries answers only.
         (options.json ? std::cerr : std::cout)
             << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())
-            << "; :help for directives, Ctrl-C cancels, Ctrl-D ends\n";
+            << "; :help for directives, Tab completes, Ctrl-C cancels, Ctrl-D ends\n";
         session.setEndOnCancel(false);
+        installCompletion([&host] {
+            std::vector<std::string> names;
+            for (const NamedValue& variable : host.all()) names.push_back(variable.name);
+            return names;
+        });
         Prompt prompt(defaultHistoryFile());
         std::string text;
         while (going && prompt.readLine(text)) {
@@ -273,7 +299,9 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     device->CleanupDevice();
     driver->destroyDevice(device);
     if (line.simulator && line.simulator->failed()) return fail(line.simulator->failure());
-    if (session.portFailed() && luaStatus != comm_lua::SCRIPT_ERROR) return fail("port: " + port->failure());
+    // A port that is still gone here did not come back, --reconnect or not.
+    const bool portLost = session.portFailed() || (port != nullptr && port->failed());
+    if (portLost && luaStatus != comm_lua::SCRIPT_ERROR) return fail("port: " + port->failure());
     // A Lua script has told its interruption, with the line it stopped at.
     if (interrupted && luaStatus < 0) {
         std::cerr << "comm-host: interrupted (Ctrl-C); the rest was not run\n";
@@ -295,6 +323,12 @@ int run(int argc, char** argv) {
             return EXIT_USAGE_OR_PORT;
         case ParseOutcome::Run:
             break;
+    }
+    std::unique_ptr<SessionLog> log;
+    if (!options.logPath.empty()) {
+        std::string error;
+        log = SessionLog::open(options.logPath, options.commandLine, error);
+        if (!log) return fail(error);
     }
     if (options.version || options.listPorts || options.listSimulators || options.info) {
         if (options.version) std::cout << versionReport(driverPathOf(options));

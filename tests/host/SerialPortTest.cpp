@@ -22,7 +22,7 @@ TEST_F(Opening, RefusesWithAOneLineReason) {
     } cases[] = {
         {"/nonexistent/ttyUSB9", {}, "cannot open /nonexistent/ttyUSB9: No such file or directory"},
         {"/dev/null", {}, "cannot configure /dev/null: not a serial port"},
-        {path, {12345, 8, 'N', 1}, "unsupported baud rate 12345"},
+        {path, {20, 8, 'N', 1}, "unsupported baud rate 20"},
         {path, {9600, 9, 'N', 1}, "unsupported data bits 9"},
         {path, {9600, 8, 'X', 1}, "unsupported parity 'X'"},
         {path, {9600, 8, 'N', 3}, "unsupported stop bits 3"},

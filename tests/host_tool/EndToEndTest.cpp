@@ -175,19 +175,6 @@ TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
     EXPECT_NE(saved.find("FOO"), std::string::npos) << saved;
 }
 
-// Whether some process holds `path` open (the tool, once it has opened its port).
-bool someoneHolds(const std::string& path) {
-    std::error_code ec;
-    for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
-        std::error_code fdError;
-        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
-            std::error_code linkError;
-            if (std::filesystem::read_symlink(fd.path(), linkError) == path) return true;
-        }
-    }
-    return false;
-}
-
 TEST(EndToEnd, PortThatGoesAwayMidSessionEndsTheRunWithTwo) {
     int master = -1;
     int slave = -1;

@@ -103,7 +103,7 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--flow", "dtr"}, "--flow"},
         {{"--color", "sometimes"}, "--color"},
         {{"--databits", "9"}, "data bits"},
-        {{"--baud", "12345"}, "baud"},
+        {{"--baud", "20"}, "baud"},
         {{"--set", "protocol=7"}, "protocol"},
         {{"--var", "x"}, "type"},
         {{"--write", "5=1"}, "channel"},

@@ -154,7 +154,12 @@ TEST(Session, TyposAreWarnedAboutBeforeAnythingIsSentAndChangeNothing) {
     quiet.push_back("--no-lint");
     const ToolRun unlinted = run(quiet);
     EXPECT_FALSE(contains(unlinted.err, "warning")) << unlinted.err;
-    EXPECT_EQ(unlinted.out, linted.out);
+    // The same answers; only the times each command took may differ.
+    const auto withoutTimes = [](const std::string& json) {
+        const std::regex times(R"re(,"(elapsed_ms|reply_first_byte_ms|reply_last_byte_ms)":[-0-9.e+]+)re");
+        return std::regex_replace(json, times, "");
+    };
+    EXPECT_EQ(withoutTimes(unlinted.out), withoutTimes(linted.out));
     EXPECT_EQ(unlinted.exitCode, linted.exitCode);
 }
 

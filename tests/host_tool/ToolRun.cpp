@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 
 namespace host_tool_tests {
 namespace {
@@ -177,6 +178,106 @@ ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vecto
     close(terminal);
     reap(pid, run);
     return run;
+}
+
+bool someoneHolds(const std::string& path) {
+    std::error_code ec;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+        std::error_code fdError;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError) == path) return true;
+        }
+    }
+    return false;
+}
+
+ToolProcess::ToolProcess(const std::vector<std::string>& args) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
+    std::vector<std::string> argvText{COMM_HOST_BINARY};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv = argvOf(argvText);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        closeBoth(in);
+        closeBoth(out);
+        closeBoth(err);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    pid_ = pid;
+    closeBoth(in);
+    close(out[1]);
+    close(err[1]);
+    fds_[0] = out[0];
+    fds_[1] = err[0];
+}
+
+ToolProcess::~ToolProcess() {
+    if (!finished_ && pid_ > 0) {
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : fds_)
+        if (fd >= 0) close(fd);
+}
+
+bool ToolProcess::pump(int timeoutMs) {
+    pollfd fds[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
+    if (fds_[0] < 0 && fds_[1] < 0) return false;
+    if (poll(fds, 2, timeoutMs) < 0 && errno != EINTR) return false;
+    std::string* sinks[2] = {&run_.out, &run_.err};
+    for (int i = 0; i < 2; ++i) {
+        if (fds_[i] < 0 || fds[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds_[i], buffer, sizeof buffer);
+        if (n > 0) {
+            sinks[i]->append(buffer, static_cast<size_t>(n));
+        } else {
+            close(fds_[i]);
+            fds_[i] = -1;
+        }
+    }
+    return fds_[0] >= 0 || fds_[1] >= 0;
+}
+
+bool ToolProcess::waitFor(const std::string& text, int timeoutMs, size_t times) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto count = [&](const std::string& in) {
+        size_t found = 0;
+        for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++found;
+        return found;
+    };
+    for (;;) {
+        if (count(run_.out) + count(run_.err) >= times) return true;
+        const int left = millisecondsLeft(deadline);
+        if (left == 0 || !pump(left < 50 ? left : 50)) return count(run_.out) + count(run_.err) >= times;
+    }
+}
+
+void ToolProcess::interrupt() {
+    if (pid_ > 0) kill(pid_, SIGINT);
+}
+
+ToolRun ToolProcess::finish(int timeoutSeconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (;;) {
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) {
+            run_.timedOut = true;
+            break;
+        }
+        if (!pump(left < 50 ? left : 50)) break;
+    }
+    if (pid_ > 0) reap(pid_, run_);
+    finished_ = true;
+    return run_;
 }
 
 }  // namespace host_tool_tests

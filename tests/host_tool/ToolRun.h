@@ -32,4 +32,37 @@ inline const std::string CTRL_C = "\x03";
 ToolRun runToolAtTerminal(const std::vector<std::string>& args, const std::vector<std::string>& lines,
                           const std::string& home, int timeoutSeconds = 30);
 
+// Whether some process holds `path` open (the tool, once it has opened its port).
+bool someoneHolds(const std::string& path);
+
+// A run the test watches as it goes, for what only shows over time (a
+// monitor, a port that comes back, a run that ends at Ctrl-C): wait for a
+// text to appear, press Ctrl-C, then collect the rest. Standard input is at
+// its end from the start.
+class ToolProcess {
+public:
+    explicit ToolProcess(const std::vector<std::string>& args);
+    ~ToolProcess();  // kills whatever is left of its process group
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    // Collects output until `text` has appeared in standard output or error
+    // at least `times` times; false when `timeoutMs` ran out first.
+    bool waitFor(const std::string& text, int timeoutMs = 20000, size_t times = 1);
+    // Ctrl-C, as a terminal sends it.
+    void interrupt();
+    // Waits for the end (killing the group after `timeoutSeconds`).
+    ToolRun finish(int timeoutSeconds = 30);
+    const ToolRun& sofar() const { return run_; }
+
+private:
+    // Reads what is there within `timeoutMs`; false once both outputs closed.
+    bool pump(int timeoutMs);
+
+    int pid_ = -1;
+    int fds_[2] = {-1, -1};  // standard output, standard error
+    ToolRun run_;
+    bool finished_ = false;
+};
+
 }  // namespace host_tool_tests
