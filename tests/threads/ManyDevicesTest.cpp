@@ -302,4 +302,55 @@ TEST(ManyDevices, EightLinesOnEightThreadsFromAColdStart) {
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }
 
+// A host that keeps its line threads and reloads the driver: the threads
+// used the driver's per-thread caches (CRC engines of free parameters, room
+// for long variable names), the library is closed while they live on, and
+// they end only afterwards. Nothing of the closed library may run then.
+TEST(ManyDevices, TheLibraryClosesWhileTheThreadsThatUsedItLiveOn) {
+#if defined(_WIN32)
+    // Comm.dll under Wine does not return from here: an open finding, see
+    // docs/robustness.md.
+    GTEST_SKIP() << "FreeLibrary while the threads that used the DLL live on does not return under Wine";
+#endif
+    auto lib = std::make_unique<Plugin>();
+    ASSERT_TRUE(lib->open(COMM_LIBRARY_PATH)) << plugin::loadError();
+    const std::string longName(200, 'v');
+    Gate used, closed;
+    std::mutex mutex;
+    int done = 0;
+    std::condition_variable allDone;
+    std::vector<std::string> failures;
+    std::vector<std::thread> lines;
+    for (int line = 0; line < LINES; ++line) {
+        lines.emplace_back([&, line] {
+            Session s(line, 0);
+            s.host.stringVar(longName);
+            s.device = startDevice(*lib, s);
+            if (s.device != nullptr) {
+                expectCommand(s, 0, "CRC16(313233343536373839,8005,FFFF,0000,R)", 0, nullptr);
+                expectCommand(s, 0, "CRC-16/MODBUS(313233343536373839," + longName + ")", 0, nullptr);
+                if (s.host.getString(longName) != "4B37") s.failures.push_back(s.tag(0, "a CRC into a long name"));
+                s.device->CleanupDevice();
+                lib->destroy(s.device);
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                failures.insert(failures.end(), s.failures.begin(), s.failures.end());
+                ++done;
+            }
+            allDone.notify_all();
+            closed.wait();
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allDone.wait(lock, [&] { return done == LINES; });
+    }
+    lib.reset();  // closes the library while every line thread still lives
+    closed.open();
+    for (std::thread& t : lines) t.join();
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+}
+
 }  // namespace
+
