@@ -303,15 +303,11 @@ TEST(ManyDevices, EightLinesOnEightThreadsFromAColdStart) {
 }
 
 // A host that keeps its line threads and reloads the driver: the threads
-// used the driver's per-thread caches (CRC engines of free parameters, room
-// for long variable names), the library is closed while they live on, and
-// they end only afterwards. Nothing of the closed library may run then.
+// ran commands that once left per-thread state in the driver (CRC engines of
+// free parameters, room for long variable names), the library is closed
+// while they live on, and they end only afterwards. Nothing of the closed
+// library may run then; with such state, the Windows build did not return.
 TEST(ManyDevices, TheLibraryClosesWhileTheThreadsThatUsedItLiveOn) {
-#if defined(_WIN32)
-    // Comm.dll under Wine does not return from here: an open finding, see
-    // docs/robustness.md.
-    GTEST_SKIP() << "FreeLibrary while the threads that used the DLL live on does not return under Wine";
-#endif
     auto lib = std::make_unique<Plugin>();
     ASSERT_TRUE(lib->open(COMM_LIBRARY_PATH)) << plugin::loadError();
     const std::string longName(200, 'v');
