@@ -19,6 +19,9 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b);
 bool parseInteger(const std::string& text, long& value);
 // Whole text as a decimal floating-point number; false otherwise.
 bool parseDouble(const std::string& text, double& value);
+// The text with every control character written as \n, \r, \t or \xNN, so
+// that a message quoting user input stays one line on the terminal.
+std::string oneLine(const std::string& text);
 // As a shell takes it back: unchanged when it holds only safe characters,
 // otherwise in single quotes ('it'\''s').
 std::string shellQuoted(const std::string& text);

@@ -48,6 +48,19 @@ TEST_F(VarFixture, TextRead) {
     EXPECT_STREQ(out.GetString(), " lit ");  // literals stay untrimmed
 }
 
+// Names of every length around the room a lookup holds in place (48
+// characters and the terminator): each variable is found by its whole name,
+// and under AddressSanitizer no length writes past that room.
+TEST_F(VarFixture, NamesAroundTheInPlaceLengthAreFoundWhole) {
+    for (const size_t length : {47u, 48u, 49u, 64u}) {
+        const std::string name(length, 'n');
+        dev.host.stringVar(name, "value " + std::to_string(length));
+        CString out;
+        EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), name.c_str(), out), 1) << length;
+        EXPECT_EQ(std::string(out.GetString()), "value " + std::to_string(length)) << length;
+    }
+}
+
 TEST_F(VarFixture, NumberStoreRoundsForIntegersAndRefusesStrings) {
     struct Case {
         double value;
