@@ -6,11 +6,23 @@
 
 namespace comm_host {
 
-std::string trimmed(const std::string& text) {
+std::string_view trimmedView(std::string_view text) {
     const char* blanks = " \t\r\n\v\f";
     const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string trimmed(const std::string& text) { return std::string(trimmedView(text)); }
+
+void splitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    for (size_t start = 0;;) {
+        const size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return;
+        start = at + 1;
+    }
 }
 
 std::vector<std::string> splitText(const std::string& text, char separator) {
