@@ -97,7 +97,7 @@ TEST(Workbench, OpenEndedRunsEndAtCtrlCWithTheStatusOfWhatRan) {
 }
 
 TEST(Workbench, TimingShowsTheWholeCallAndTheReplyFromFirstToLastByte) {
-    // The text device writes its PARTS? answer in three pieces 30 ms apart.
+    // The text device writes its PARTS? answer in three pieces 100 ms apart.
     const std::vector<std::string> parts{"--simulate", "text",
                                          "--set",      "protocol=0,endmode=0,stopchar=13,wait=500",
                                          "--var",      "cmd:string=PARTS?\r",
@@ -119,9 +119,9 @@ TEST(Workbench, TimingShowsTheWholeCallAndTheReplyFromFirstToLastByte) {
     const double first = lines[0]["reply_first_byte_ms"];
     const double last = lines[0]["reply_last_byte_ms"];
     EXPECT_GE(first, 0);
-    // Two pauses of 30 ms lie between the first piece and the last (the reads
+    // Two pauses of 100 ms lie between the first piece and the last (the reads
     // that took them may lie a little closer).
-    EXPECT_GE(last - first, 30) << json.out;
+    EXPECT_GE(last - first, 100) << json.out;
     EXPECT_GE(elapsed, last) << json.out;
 
     // A command that sends nothing has no reply times, only its own.
