@@ -164,10 +164,12 @@ TEST(LineTiming, SimulatorAndRawPseudoTerminalFrameAlike) {
     }
 }
 
-// At 300 baud a character takes 33 ms: a gap of 5 ms parts every byte of a
-// paced reply, as it would on the wire, while the instant line hands it over whole.
+// At 50 baud a character takes 200 ms: a gap of 5 ms parts every byte of a
+// paced reply, as it would on the wire, while the instant line hands it over
+// whole. The character time is long beside the gap so that a reader the
+// scheduler keeps waiting still finds the silences.
 TEST(LineTiming, AGapShorterThanACharacterPartsEveryByteOfAPacedReply) {
-    const PortSettings settings = line(300, 8, 'N', 1, 5);
+    const PortSettings settings = line(50, 8, 'N', 1, 5);
     const struct {
         LineTiming timing;
         std::vector<std::string> expected;
@@ -183,7 +185,7 @@ TEST(LineTiming, AGapShorterThanACharacterPartsEveryByteOfAPacedReply) {
             l.pause(-1);
         });
         ASSERT_EQ(write(*d.port, "?"), 1);
-        EXPECT_EQ(blocks(*d.port, 300), c.expected);
+        EXPECT_EQ(blocks(*d.port, 1000), c.expected);
     }
 }
 
