@@ -186,10 +186,10 @@ TEST(Workbench, MonitorCutsWhatTheDeviceSendsIntoFrames) {
 TEST(Workbench, MonitorEndsByItselfAfterForSecondsAndSpeaksJson) {
     const TempDirectory dir;
     PluggablePty device(dir.file("ttyV0"));
-    ToolProcess tool({"--port", device.link(), "--monitor", "--split", "stopchar=10", "--for", "1", "--json"});
+    ToolProcess tool({"--port", device.link(), "--monitor", "--split", "stopchar=10", "--for", "2", "--json"});
     ASSERT_TRUE(tool.waitFor("comm-host: watching")) << tool.sofar().err;
     device.send("T=21.5\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     device.send("T=21.6\n");
     const ToolRun r = tool.finish();
     expectCleanEnd(r);
@@ -200,8 +200,9 @@ TEST(Workbench, MonitorEndsByItselfAfterForSecondsAndSpeaksJson) {
     EXPECT_EQ(frames[0]["text"], "T=21.5\n");
     EXPECT_EQ(frames[0]["kind"], "complete");
     EXPECT_FALSE(frames[0].contains("since_previous_ms"));
-    // Sent 100 ms apart; the reads that took them may lie a little closer.
-    EXPECT_GE(frames[1]["since_previous_ms"].get<double>(), 50);
+    // Sent 300 ms apart; the reads that took them may lie closer by as much
+    // as the scheduler kept the tool from the first.
+    EXPECT_GE(frames[1]["since_previous_ms"].get<double>(), 150);
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
