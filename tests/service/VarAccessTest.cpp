@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "service/Numeric.h"
@@ -46,6 +47,20 @@ TEST_F(VarFixture, TextRead) {
     EXPECT_STREQ(out.GetString(), "text");
     EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), " lit ", out), 1);
     EXPECT_STREQ(out.GetString(), " lit ");  // literals stay untrimmed
+}
+
+// A name reaches the host's lookups written into a small buffer when it is
+// short and as a copy when it is long: every length either side of the
+// boundary, the terminator included, finds its variable.
+TEST(VarAccessNames, EveryLengthAroundTheInPlaceLimitFindsItsVariable) {
+    Device dev;
+    const size_t lengths[] = {1, 46, 47, 48, 49, 50, 200};
+    for (size_t length : lengths) dev.host.stringVar(std::string(length, 'n'), "value " + std::to_string(length));
+    for (size_t length : lengths) {
+        CString out;
+        EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), std::string(length, 'n').c_str(), out), 1) << length;
+        EXPECT_EQ(std::string(out.GetString()), "value " + std::to_string(length)) << length;
+    }
 }
 
 TEST_F(VarFixture, NumberStoreRoundsForIntegersAndRefusesStrings) {
