@@ -25,10 +25,10 @@ public:
     CString text() const;
 
 private:
-    static constexpr size_t IN_PLACE = 48;
+    static constexpr size_t IN_PLACE = 48;  // characters, the terminator not counted
 
     std::string_view name_;
-    // The header, then IN_PLACE characters and the terminator.
+    // The header, then IN_PLACE characters and their terminator.
     mutable CString::Header inPlace_[1 + (IN_PLACE + 1 + sizeof(CString::Header) - 1) / sizeof(CString::Header)];
 };
 }  // namespace comm

@@ -154,9 +154,12 @@ bool DeviceLine::send(const unsigned char* bytes, size_t count) {
     const FaultStream::Reply fate = sendFaults_->passReply(out.size());
     if (fate.silenced) return true;
     if (fate.splitAt == 0) return transmit(out.data(), out.size());
-    // Twice what the host's port or a device takes for the end of a reply,
-    // so that the cut shows whatever the scheduler does.
-    const auto pause = std::chrono::milliseconds(2 * std::max(replyGapMs(settings()), frameSilenceMs(settings())));
+    // What the host's port or a device takes for the end of a reply, and a
+    // margin for a reader that the scheduler keeps waiting: the cut must show
+    // on a loaded machine too, and such delays do not shrink with the gap.
+    constexpr unsigned int schedulerMarginMs = 100;
+    const auto pause = std::chrono::milliseconds(std::max(replyGapMs(settings()), frameSilenceMs(settings())) +
+                                                 schedulerMarginMs);
     return transmit(out.data(), fate.splitAt) && sleepUntil(sendingEnds() + pause) &&
            transmit(out.data() + fate.splitAt, out.size() - fate.splitAt);
 }

@@ -6,7 +6,7 @@
 //   text    a line device: each line ends in CR (a following LF is ignored).
 //           "ID" -> "COMM-SIM 1.0", "TEMP?" -> "23.5", "NAME?" -> a Chinese
 //           name in GB18030, "PARTS?" -> "ONE,TWO,THREE" written in three
-//           pieces 30 ms apart, anything else -> "ERR"; every answer ends in CR.
+//           pieces 100 ms apart, anything else -> "ERR"; every answer ends in CR.
 //   stx     frames between STX (0x02) and ETX (0x03): answers each frame with
 //           one noise byte (0xFF) and a frame holding the payload upper-cased.
 //           Bytes outside a frame are ignored.

@@ -34,7 +34,7 @@ private:
         if (request == "NAME?") return line.send(gb18030Name + "\r");
         if (request == "PARTS?") {
             // A slow device: the reply leaves in pieces with pauses between them.
-            return line.send("ONE,") && line.pause(30) && line.send("TWO,") && line.pause(30) &&
+            return line.send("ONE,") && line.pause(100) && line.send("TWO,") && line.pause(100) &&
                    line.send("THREE\r");
         }
         return line.send("ERR\r");

@@ -164,10 +164,12 @@ TEST(LineTiming, SimulatorAndRawPseudoTerminalFrameAlike) {
     }
 }
 
-// At 300 baud a character takes 33 ms: a gap of 5 ms parts every byte of a
-// paced reply, as it would on the wire, while the instant line hands it over whole.
+// At 50 baud a character takes 200 ms: a gap of 5 ms parts every byte of a
+// paced reply, as it would on the wire, while the instant line hands it over
+// whole. The character time is long beside the gap so that a reader the
+// scheduler keeps waiting still finds the silences.
 TEST(LineTiming, AGapShorterThanACharacterPartsEveryByteOfAPacedReply) {
-    const PortSettings settings = line(300, 8, 'N', 1, 5);
+    const PortSettings settings = line(50, 8, 'N', 1, 5);
     const struct {
         LineTiming timing;
         std::vector<std::string> expected;
@@ -183,7 +185,7 @@ TEST(LineTiming, AGapShorterThanACharacterPartsEveryByteOfAPacedReply) {
             l.pause(-1);
         });
         ASSERT_EQ(write(*d.port, "?"), 1);
-        EXPECT_EQ(blocks(*d.port, 300), c.expected);
+        EXPECT_EQ(blocks(*d.port, 1000), c.expected);
     }
 }
 
@@ -194,12 +196,14 @@ std::string modbusRequest() {
 }
 
 // The device frames by 3.5 character times of silence on its side of the
-// wire (29 ms at 1200 baud). The host writes six bytes, waits 40 ms, writes
-// the last two: on a real line the six are still on the wire (50 ms), the
-// two follow without a silence and the slave answers; on the instant line
-// the pause parts the request and the slave ignores both halves.
+// wire (117 ms at 300 baud). The host writes six bytes, waits six character
+// times (200 ms), writes the last two: on a real line the six are still on
+// the wire, the two follow without a silence and the slave answers; on the
+// instant line the pause parts the request and the slave ignores both
+// halves. Six character times leave either side of the test two and a half
+// (83 ms) for whatever the scheduler delays.
 TEST(LineTiming, TheDeviceFramesBySilenceOnItsSideOfTheWire) {
-    const PortSettings settings = line(1200, 8, 'N', 1);
+    const PortSettings settings = line(300, 8, 'N', 1);
     const std::string request = modbusRequest();
     const struct {
         LineTiming timing;
@@ -209,9 +213,9 @@ TEST(LineTiming, TheDeviceFramesBySilenceOnItsSideOfTheWire) {
         DeviceOnPort d;
         startOnPort(d, paced(settings, c.timing), "modbus");
         ASSERT_EQ(write(*d.port, request.substr(0, 6)), 6);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(6 * comm_host::characterTime(settings));
         ASSERT_EQ(write(*d.port, request.substr(6)), 2);
-        const std::string reply = readLength(*d.port, 7, 600);
+        const std::string reply = readLength(*d.port, 7, 1500);
         EXPECT_EQ(reply, c.answered ? std::string("\x01\x03\x02\x00\x64\xB9\xAF", 7) : std::string()) << c.answered;
     }
 }

@@ -2,6 +2,9 @@
 // silence, the three functions, exceptions, and frames a slave must ignore.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "PortCalls.h"
 #include "sim/ModbusCrc.h"
 #include "sim/Simulator.h"
@@ -102,10 +105,29 @@ TEST_F(ModbusSlave, IgnoresWhatARealSlaveIgnores) {
 }
 
 TEST_F(ModbusSlave, TakesARequestWrittenInPiecesWithoutSilenceAsOne) {
+    // Two writes, so that the slave reads the request in two pieces. Only a
+    // try whose two writes both ended within one frame silence proves
+    // anything: a test process preempted between them has made a real
+    // silence, after which the slave is right to drop both halves. Such a
+    // try is measured, set aside, and made again.
+    using Clock = std::chrono::steady_clock;
     const Bytes request = withCrc(Bytes("\x01\x03\x00\x01\x00\x01", 6));
-    EXPECT_GT(write(*port, request.substr(0, 3)), 0);
-    EXPECT_GT(write(*port, request.substr(3)), 0);
-    EXPECT_EQ(readData(*port, 512, 1000).bytes, withCrc(Bytes("\x01\x03\x02\x00\xC8", 5)));
+    const auto silence = std::chrono::milliseconds(comm_host::frameSilenceMs(settings));
+    constexpr int tries = 20;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        const auto started = Clock::now();
+        EXPECT_GT(write(*port, request.substr(0, 3)), 0);
+        EXPECT_GT(write(*port, request.substr(3)), 0);
+        const bool withoutSilence = Clock::now() - started < silence;
+        const Bytes reply = readData(*port, 512, 1000).bytes;
+        if (withoutSilence) {
+            EXPECT_EQ(reply, withCrc(Bytes("\x01\x03\x02\x00\xC8", 5))) << "try " << attempt;
+            return;
+        }
+        // Let the slave close whatever frame it holds before the next try.
+        std::this_thread::sleep_for(10 * silence);
+    }
+    ADD_FAILURE() << "no two writes within " << silence.count() << " ms of each other in " << tries << " tries";
 }
 
 TEST_F(ModbusSlave, SeparatesTwoRequestsByTheSilenceBetweenThem) {

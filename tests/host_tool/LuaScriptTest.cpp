@@ -198,8 +198,14 @@ TEST(LuaScript, APortThatGoesAwayEndsTheScriptWithTwo) {
     close(slave);
     fcntl(master, F_SETFD, FD_CLOEXEC);  // the tool must not hold the other end itself
     LuaRun lua;
-    // The peer hangs up while the script is at work; the loop would end by itself after 10 s.
-    std::thread peer([master] {
+    // The peer hangs up while the script is at work (the tool has the port
+    // open, however long a loaded machine took to start it); the loop would
+    // end by itself after 10 s.
+    const std::string path = name;
+    std::thread peer([master, path] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!someoneHolds(path) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         close(master);
     });

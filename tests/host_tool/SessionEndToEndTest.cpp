@@ -226,10 +226,12 @@ TEST(Session, TheTraceShowsEveryByteOnceDeliveredOrDiscarded) {
     ASSERT_FALSE(tracedBytes(first, "RX", true).empty()) << r.out;
     EXPECT_EQ(tracedBytes(second, "RX", true), "") << r.out;
     // The device counts 00 01 02 ...: first read, then what was thrown away,
-    // then the second read: no byte twice, none left out of the trace.
+    // then the second read: no byte twice, none left out of the trace. The
+    // count may start anywhere: what the device sent before the port was
+    // open is flushed by the opening, before the session and its trace.
     const std::string all =
         tracedBytes(first, "RX", false) + tracedBytes(first, "RX", true) + tracedBytes(second, "RX", false);
-    EXPECT_EQ(all.substr(0, 4), std::string("\x00\x01\x02\x03", 4));
+    ASSERT_GE(all.size(), 8u) << r.out;  // both reads, four bytes each
     for (size_t i = 1; i < all.size(); ++i)
         ASSERT_EQ(static_cast<unsigned char>(all[i]), static_cast<unsigned char>(all[i - 1] + 1)) << i << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -57,7 +57,7 @@ TEST(SimulatedLine, ALongReplyNeedsItsLineTime) {
     EXPECT_EQ(instant.exitCode, 0) << instant.err;
 }
 
-// The text device answers PARTS? in three pieces 30 ms apart: a read by
+// The text device answers PARTS? in three pieces 100 ms apart: a read by
 // time (end mode 2) ends at the first 20 ms silence, unless --gap is longer.
 TEST(SimulatedLine, GapDecidesWhereAReadByTimeEnds) {
     const std::vector<std::string> args = {"--simulate", "text", "--set", "protocol=0,endmode=2,wait=500", "--var",
@@ -68,7 +68,7 @@ TEST(SimulatedLine, GapDecidesWhereAReadByTimeEnds) {
         std::string reply;
     } cases[] = {
         {{}, "r=\"ONE,\""},
-        {{"--gap", "60"}, "r=\"ONE,TWO,THREE\\r\""},
+        {{"--gap", "250"}, "r=\"ONE,TWO,THREE\\r\""},
     };
     for (const auto& c : cases) {
         const ToolRun r = run(with(args, c.extra));

@@ -97,7 +97,7 @@ TEST(Workbench, OpenEndedRunsEndAtCtrlCWithTheStatusOfWhatRan) {
 }
 
 TEST(Workbench, TimingShowsTheWholeCallAndTheReplyFromFirstToLastByte) {
-    // The text device writes its PARTS? answer in three pieces 30 ms apart.
+    // The text device writes its PARTS? answer in three pieces 100 ms apart.
     const std::vector<std::string> parts{"--simulate", "text",
                                          "--set",      "protocol=0,endmode=0,stopchar=13,wait=500",
                                          "--var",      "cmd:string=PARTS?\r",
@@ -119,9 +119,9 @@ TEST(Workbench, TimingShowsTheWholeCallAndTheReplyFromFirstToLastByte) {
     const double first = lines[0]["reply_first_byte_ms"];
     const double last = lines[0]["reply_last_byte_ms"];
     EXPECT_GE(first, 0);
-    // Two pauses of 30 ms lie between the first piece and the last (the reads
+    // Two pauses of 100 ms lie between the first piece and the last (the reads
     // that took them may lie a little closer).
-    EXPECT_GE(last - first, 30) << json.out;
+    EXPECT_GE(last - first, 100) << json.out;
     EXPECT_GE(elapsed, last) << json.out;
 
     // A command that sends nothing has no reply times, only its own.
@@ -186,10 +186,10 @@ TEST(Workbench, MonitorCutsWhatTheDeviceSendsIntoFrames) {
 TEST(Workbench, MonitorEndsByItselfAfterForSecondsAndSpeaksJson) {
     const TempDirectory dir;
     PluggablePty device(dir.file("ttyV0"));
-    ToolProcess tool({"--port", device.link(), "--monitor", "--split", "stopchar=10", "--for", "1", "--json"});
+    ToolProcess tool({"--port", device.link(), "--monitor", "--split", "stopchar=10", "--for", "2", "--json"});
     ASSERT_TRUE(tool.waitFor("comm-host: watching")) << tool.sofar().err;
     device.send("T=21.5\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     device.send("T=21.6\n");
     const ToolRun r = tool.finish();
     expectCleanEnd(r);
@@ -200,8 +200,9 @@ TEST(Workbench, MonitorEndsByItselfAfterForSecondsAndSpeaksJson) {
     EXPECT_EQ(frames[0]["text"], "T=21.5\n");
     EXPECT_EQ(frames[0]["kind"], "complete");
     EXPECT_FALSE(frames[0].contains("since_previous_ms"));
-    // Sent 100 ms apart; the reads that took them may lie a little closer.
-    EXPECT_GE(frames[1]["since_previous_ms"].get<double>(), 50);
+    // Sent 300 ms apart; the reads that took them may lie closer by as much
+    // as the scheduler kept the tool from the first.
+    EXPECT_GE(frames[1]["since_previous_ms"].get<double>(), 150);
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "service/Numeric.h"
@@ -48,15 +49,16 @@ TEST_F(VarFixture, TextRead) {
     EXPECT_STREQ(out.GetString(), " lit ");  // literals stay untrimmed
 }
 
-// Names of every length around the room a lookup holds in place (48
-// characters and the terminator): each variable is found by its whole name,
-// and under AddressSanitizer no length writes past that room.
-TEST_F(VarFixture, NamesAroundTheInPlaceLengthAreFoundWhole) {
-    for (const size_t length : {47u, 48u, 49u, 64u}) {
-        const std::string name(length, 'n');
-        dev.host.stringVar(name, "value " + std::to_string(length));
+// A name reaches the host's lookups written into a small buffer when it is
+// short and as a copy when it is long: every length either side of the
+// boundary, the terminator included, finds its variable.
+TEST(VarAccessNames, EveryLengthAroundTheInPlaceLimitFindsItsVariable) {
+    Device dev;
+    const size_t lengths[] = {1, 46, 47, 48, 49, 50, 200};
+    for (size_t length : lengths) dev.host.stringVar(std::string(length, 'n'), "value " + std::to_string(length));
+    for (size_t length : lengths) {
         CString out;
-        EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), name.c_str(), out), 1) << length;
+        EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), std::string(length, 'n').c_str(), out), 1) << length;
         EXPECT_EQ(std::string(out.GetString()), "value " + std::to_string(length)) << length;
     }
 }
