@@ -80,11 +80,7 @@ bool convert(const RawOptions& raw, ToolOptions& options, DeviceSettings& settin
         error = "--color '" + raw.color + "': use auto, always or never";
         return false;
     }
-    if (!convertSimulationOptions(raw.sim, options.sim, error)) return false;
-    if (options.sim.faults.any() && options.simulator.empty()) {
-        error = "--sim-faults needs a simulated device (--simulate); a real port's line is as it is";
-        return false;
-    }
+    if (!convertSimulationOptions(raw.sim, !options.simulator.empty(), options.sim, error)) return false;
     const std::string lineError = checkSettings(options.line);
     if (!lineError.empty()) {
         error = lineError;
