@@ -9,6 +9,7 @@
 
 #include "lua/Interrupt.h"
 #include "lua/LuaArguments.h"
+#include "lua/WrongSide.h"
 #include "tool/VariableDeclaration.h"
 
 namespace comm_lua {
@@ -316,6 +317,7 @@ void registerCommTable(lua_State* state, ScriptContext& context) {
     }
     registerByteHelpers(state, -1, context.crc);
     lua_setglobal(state, "comm");
+    markDeviceTableAsDeviceSide(state);
 
     if (lua_getglobal(state, "os") == LUA_TTABLE) {
         lua_pushlightuserdata(state, &context);

@@ -10,6 +10,7 @@
 
 #include "lua/CheckLog.h"
 #include "lua/LuaArguments.h"
+#include "lua/WrongSide.h"
 #include "lua/LuaState.h"
 #include "lua/ScriptRun.h"
 #include "sim/DeviceLine.h"
@@ -179,6 +180,7 @@ void LuaDevice::registerDevice(const comm_host::PortSettings& line, CrcSource* c
     lua_State* state = state_.get();
     lua_newtable(state);
     registerByteHelpers(state, -1, crc);
+    markHostFunctionsAsHostSide(state, -1);
     lua_setglobal(state, "comm");
 
     lua_newtable(state);

@@ -127,6 +127,34 @@ TEST(DeviceScript, AScriptErrorEndsTheRunWithItsFileAndLine) {
     }
 }
 
+// The two kinds of Lua file look alike; one given to the other's place says
+// so at the line that gave it away, and a host script may still have a
+// global of its own named device.
+TEST(DeviceScript, AFileGivenToTheWrongSideSaysWhereItBelongs) {
+    TempDirectory dir;
+    const std::string own = dir.file("own.lua");
+    std::ofstream(own) << "device = {name = 'pump'}\nprint(device.name)\n";
+    const ToolRun ownGlobal = run({"--simulate", "echo", own});
+    EXPECT_EQ(ownGlobal.exitCode, 0) << ownGlobal.err;
+    EXPECT_EQ(ownGlobal.out, "pump\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string told;
+    } cases[] = {
+        {{"--simulate", "echo", PING}, PING + ":7: device.terminator is for Lua devices: give this file to --simulate"},
+        {{"--simulate", EXAMPLES + "/modbus-read.lua", "-e", "READ(r)"},
+         EXAMPLES + "/modbus-read.lua:11: comm.var is for the host's scripts: give this file to comm-host as its "
+                    "script, not to --simulate"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.told;
+        EXPECT_NE(r.err.find("comm-host: " + c.told), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line\n" << r.err;
+    }
+}
+
 // The rest of the device table: the line settings, cancelling a timer, the
 // device's clock.
 TEST(DeviceScript, TimersCancelAndTheDeviceKnowsItsLine) {
