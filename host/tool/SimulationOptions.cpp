@@ -7,17 +7,18 @@ namespace comm_host {
 void addSimulationOptions(CLI::App& app, RawSimulationOptions& raw, SimulationChoices& choices, PortSettings& line) {
     app.add_option("--gap", line.gapMs,
                    "Silence in ms that ends a ReadData once bytes came (default: 3.5 character times, at least 20)")
+        ->type_name("MS")
         ->check(CLI::Range(0, 60000))
         ->group("Line");
     app.add_option("--sim-timing", raw.timing,
-                   "Simulated line: line (each byte takes its character time, the default) or instant")
+                   "Simulated line: line (each byte takes its character time, the default) or instant")->type_name("line|instant")
         ->group("Simulation");
     app.add_option("--sim-faults", raw.faults,
-                   "Faults on the simulated line, e.g. drop=0.01,corrupt=0.01,extra=0.01,silence=0.1,split=0.1")
+                   "Faults on the simulated line, e.g. drop=0.01,corrupt=0.01,extra=0.01,silence=0.1,split=0.1")->type_name("LIST")
         ->group("Simulation");
-    app.add_option("--seed", choices.seed, "Seed of the faults: the same seed gives the same run")
+    app.add_option("--seed", choices.seed, "Seed of the faults: the same seed gives the same run")->type_name("N")
         ->group("Simulation");
-    app.add_option("--record", choices.recordPath, "Write every byte in both directions, timestamped, to FILE")
+    app.add_option("--record", choices.recordPath, "Write every byte in both directions, timestamped, to FILE")->type_name("FILE")
         ->group("Output");
 }
 
