@@ -163,16 +163,7 @@ int LuaDevice::now(lua_State* state) {
 }
 
 int LuaDevice::print(lua_State* state) {
-    std::string text;
-    const int count = lua_gettop(state);
-    for (int i = 1; i <= count; ++i) {
-        size_t length = 0;
-        const char* piece = luaL_tolstring(state, i, &length);
-        if (i > 1) text += '\t';
-        text.append(piece, length);
-        lua_pop(state, 1);
-    }
-    std::cerr << "comm-host: device: " + text + "\n" << std::flush;
+    std::cerr << "comm-host: device: " + printedText(state) + "\n" << std::flush;
     return 0;
 }
 
