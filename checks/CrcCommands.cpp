@@ -1,6 +1,7 @@
 #include "checks/CrcCommands.h"
 
 #include <memory>
+#include <new>
 
 #include "checks/BaseCrc.h"
 #include "checks/CheckCommands.h"
@@ -66,33 +67,6 @@ CString printCrc(uint64_t crc) {
     return text;
 }
 
-bool sameParams(const AlgoParams& a, const AlgoParams& b) {
-    return a.width == b.width && a.poly == b.poly && a.init == b.init && a.refIn == b.refIn &&
-           a.refOut == b.refOut && a.xorOut == b.xorOut;
-}
-
-// A script checks its frames with one or two sets of parameters, so the
-// engines of the last few sets this thread used are kept with their tables
-// for eight bytes a step: the tables are built once per set, not once per
-// command, and a long text costs what it costs under a catalogue name.
-const CrcCalculator& freeEngine(const AlgoParams& params) {
-    constexpr int KEPT = 4;
-    struct Kept {
-        AlgoParams params{};
-        std::unique_ptr<SlicedCrc> crc;
-    };
-    thread_local Kept kept[KEPT];
-    thread_local int next = 0;
-    for (const Kept& k : kept) {
-        if (k.crc != nullptr && sameParams(k.params, params)) return k.crc->engine;
-    }
-    Kept& slot = kept[next];
-    next = (next + 1) % KEPT;
-    slot.crc = std::make_unique<SlicedCrc>(params);
-    slot.params = params;
-    return slot.crc->engine;
-}
-
 // Hexadecimal data as these commands take it: an empty or odd-length text
 // simply gives no bytes.
 uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
@@ -101,6 +75,20 @@ uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
         reg = engine.update(reg, bytes, static_cast<int>(count));
     });
     return engine.finish(reg);
+}
+
+// Free parameters get an engine of their own per command: the driver keeps
+// nothing between calls. Its 256-entry table is cheap to build; the tables
+// for eight bytes a step pay off only over longer data, and live on the heap
+// because a host thread's stack may be small.
+uint64_t freeCrcOfHex(const AlgoParams& params, std::string_view hex) {
+    constexpr size_t SLICING_PAYS_FROM_BYTES = 1024;
+    if (hex.size() / 2 >= SLICING_PAYS_FROM_BYTES) {
+        const std::unique_ptr<SlicedCrc> sliced(new (std::nothrow) SlicedCrc(params));
+        if (sliced != nullptr) return crcOfHex(sliced->engine, hex);
+    }
+    const CrcCalculator engine(params);
+    return crcOfHex(engine, hex);
 }
 
 // The code of a check type over bytes that may arrive in pieces. Type 0:
@@ -166,7 +154,7 @@ int crcCheck(QOLT_DATA& data, std::string_view args, int index) {
     params.xorOut = hexParameter(data, items[3]);
     params.refIn = false;
     params.refOut = false;
-    storeText(data, items[4], printCrc(crcOfHex(freeEngine(params), hex)));
+    storeText(data, items[4], printCrc(freeCrcOfHex(params, hex)));
     return RESULT_DONE;
 }
 
