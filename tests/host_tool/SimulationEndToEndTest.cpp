@@ -117,6 +117,13 @@ TEST(SimulatedLine, ARecordedModbusSessionReplaysWithTheSameResults) {
     EXPECT_EQ(replayed.exitCode, live.exitCode);
     // The request without CRC got no reply in the recording either.
     EXPECT_EQ(replayed.err, "") << "every request was found in the recording";
+
+    // Played on another line, the same answers come, with a word that the
+    // panel's line will pace them otherwise.
+    const ToolRun elsewhere = run(with({"--simulate", "replay:" + recording, "--baud", "19200", "--parity", "E"}, session));
+    EXPECT_EQ(elsewhere.out, live.out);
+    EXPECT_EQ(elsewhere.err, "comm-host: replay: recorded on a line of 9600 8N1, played on 19200 8E1; the replies keep "
+                             "their recorded times\n");
 }
 
 TEST(SimulatedLine, AnUnreadableOrUnwritableRecordingIsAUsageError) {
