@@ -28,7 +28,7 @@ private:
     static constexpr size_t IN_PLACE = 48;
 
     std::string_view name_;
-    // The header, then IN_PLACE characters and their terminator.
+    // The header, then IN_PLACE characters and the terminator.
     mutable CString::Header inPlace_[1 + (IN_PLACE + 1 + sizeof(CString::Header) - 1) / sizeof(CString::Header)];
 };
 }  // namespace comm

@@ -133,6 +133,7 @@ void SerialPort::fail(const std::string& what) {
 
 bool SerialPort::cancelRequested() const {
     if (cancelFd_ < 0) return false;
+    if (cancelPending_ != nullptr) return cancelPending_();
     pollfd p{cancelFd_, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
@@ -157,26 +158,33 @@ bool SerialPort::awaitInput(const Deadline& deadline) {
     }
 }
 
-void SerialPort::fetch(size_t most) {
-    unsigned char chunk[4096];
-    const ssize_t n = ::read(fd_, chunk, std::min(most, sizeof chunk));
+size_t SerialPort::readDevice(unsigned char* into, size_t most) {
+    const ssize_t n = ::read(fd_, into, most);
     if (n > 0) {
-        if (readAheadStart_ == readAhead_.size()) {
-            readAhead_.clear();
-            readAheadStart_ = 0;
-        }
-        readAhead_.insert(readAhead_.end(), chunk, chunk + n);
         const auto now = ExchangeTimes::Clock::now();
         if (exchange_.sent && !exchange_.receivedAfterSend) {
             exchange_.receivedAfterSend = true;
             exchange_.firstReceived = now;
         }
         exchange_.lastReceived = now;
-    } else if (n == 0) {
-        fail("went away (end of input)");
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        fail(std::string("went away: ") + std::strerror(errno));
+        return static_cast<size_t>(n);
     }
+    if (n == 0)
+        fail("went away (end of input)");
+    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        fail(std::string("went away: ") + std::strerror(errno));
+    return 0;
+}
+
+void SerialPort::fetch(size_t most) {
+    unsigned char chunk[4096];
+    const size_t n = readDevice(chunk, std::min(most, sizeof chunk));
+    if (n == 0) return;
+    if (readAheadStart_ == readAhead_.size()) {
+        readAhead_.clear();
+        readAheadStart_ = 0;
+    }
+    readAhead_.insert(readAhead_.end(), chunk, chunk + n);
 }
 
 void SerialPort::takeInWhileWriting() {
@@ -262,6 +270,14 @@ size_t SerialPort::transfer(unsigned char* buffer, int capacity, unsigned int wa
     while (placed < room && !stopped) {
         if (readAheadSize() == 0) {
             if (failed_ || !awaitInput(deadline)) break;
+            if (stopLength == 0) {
+                // Nothing to look for: straight into the caller's buffer, as
+                // much as the kernel has, without passing the read-ahead.
+                const size_t got = readDevice(buffer + placed, room - placed);
+                placed += got;
+                if (silenceEnds && got > 0) deadline.restart(replyGapMs(settings_));
+                continue;
+            }
             // Never more than the caller can take, so read-ahead stays small.
             fetch(room - placed);
             continue;
@@ -295,7 +311,9 @@ size_t SerialPort::readSome(unsigned char* buffer, size_t most, unsigned int wai
         if (readAheadSize() == 0) {
             const Deadline deadline(waitMs);
             if (failed_ || !awaitInput(deadline)) return 0;
-            fetch(most);
+            const size_t got = readDevice(buffer, most);
+            trace('R', buffer, got);
+            return static_cast<int>(got);
         }
         const size_t taken = std::min(most, readAheadSize());
         std::copy_n(readAhead_.begin() + static_cast<std::ptrdiff_t>(readAheadStart_), taken, buffer);

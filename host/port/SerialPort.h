@@ -108,7 +108,14 @@ public:
 
     void setTrace(TraceSink sink);
     // A file descriptor that becomes readable to cancel (-1: none). Not owned.
-    void setCancelSource(int fd) { cancelFd_ = fd; }
+    // `pending`, when given, tells the same without a system call (the flag
+    // the source's signal handler sets before it writes to the source); the
+    // checks between operations then cost nothing, the waits still watch the
+    // descriptor.
+    void setCancelSource(int fd, bool (*pending)() = nullptr) {
+        cancelFd_ = fd;
+        cancelPending_ = pending;
+    }
     // Whether the last WriteData sent some of its bytes but not all, and how
     // many did so far.
     bool lastWriteShort() const { return lastWriteShort_; }
@@ -175,6 +182,9 @@ private:
     // Read-ahead and the kernel's bytes, traced as discarded; false as drainKernel.
     bool dropPending();
     void fetch(size_t most);
+    // One read of the device into `into`, the exchange times kept; the count
+    // read, 0 when nothing came (a failure is noted).
+    size_t readDevice(unsigned char* into, size_t most);
     size_t readAheadSize() const { return readAhead_.size() - readAheadStart_; }
     int waitingCount();
     void fail(const std::string& what);
@@ -189,6 +199,7 @@ private:
     std::vector<unsigned char> stopTail_;  // tail of a stop-string read that ended with a full buffer
     TraceSink trace_;
     int cancelFd_ = -1;
+    bool (*cancelPending_)() = nullptr;
     bool lastWriteShort_ = false;
     size_t shortWrites_ = 0;
     bool failed_ = false;

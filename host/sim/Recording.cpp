@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "port/InputFile.h"
+
 namespace comm_host {
 namespace {
 
@@ -43,6 +45,12 @@ std::string asText(const unsigned char* bytes, size_t count) {
     return text;
 }
 
+// A piece of a line quoted in an error: the error is one line on the
+// terminal, whatever bytes the file holds.
+std::string quotedPiece(const std::string& piece) {
+    return "'" + asText(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()) + "'";
+}
+
 bool parseLine(const std::string& raw, RecordedBlock& block, bool& blank, std::string& reason) {
     std::istringstream in(raw.substr(0, raw.find('#')));
     std::string time;
@@ -52,7 +60,7 @@ bool parseLine(const std::string& raw, RecordedBlock& block, bool& blank, std::s
     char* end = nullptr;
     const double seconds = std::strtod(time.c_str(), &end);
     if (end != time.c_str() + time.size() || !(seconds >= 0) || seconds > 1e9) {
-        reason = "'" + time + "' is no time in seconds";
+        reason = quotedPiece(time) + " is no time in seconds";
         return false;
     }
     block.at = std::chrono::microseconds(static_cast<long long>(seconds * 1e6 + 0.5));
@@ -64,7 +72,7 @@ bool parseLine(const std::string& raw, RecordedBlock& block, bool& blank, std::s
     block.bytes.clear();
     for (std::string byte; in >> byte;) {
         if (byte.size() != 2 || hexValue(byte[0]) < 0 || hexValue(byte[1]) < 0) {
-            reason = "'" + byte + "' is no byte in hexadecimal (two digits)";
+            reason = quotedPiece(byte) + " is no byte in hexadecimal (two digits)";
             return false;
         }
         block.bytes.push_back(static_cast<unsigned char>(hexValue(byte[0]) << 4 | hexValue(byte[1])));
@@ -106,6 +114,7 @@ std::string recordingLine(std::chrono::microseconds at, bool sentByHost, const u
 
 bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& line,
                    std::string& error) {
+    if (!readableAsFile(path, error)) return false;
     std::ifstream in(path);
     if (!in) {
         error = "cannot read the recording " + path + ": " + std::strerror(errno);
@@ -126,6 +135,10 @@ bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, 
             return false;
         }
         if (!blank) blocks.push_back(std::move(block));
+    }
+    if (in.bad()) {
+        error = "cannot read the recording " + path;
+        return false;
     }
     return true;
 }

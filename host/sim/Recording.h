@@ -37,5 +37,10 @@ std::string recordingLine(std::chrono::microseconds at, bool sentByHost, const u
 // its header names ("9600 8N1"), empty for a recording without the header.
 bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& line,
                    std::string& error);
+// The same, for a reader that has no use for the header's line.
+inline bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& error) {
+    std::string line;
+    return readRecording(path, blocks, line, error);
+}
 
 }  // namespace comm_host

@@ -1,6 +1,8 @@
 #include "tool/CommandArguments.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "tool/TextUtil.h"
 
@@ -36,11 +38,25 @@ constexpr StatusForm STATUS_FORMS[] = {
     {"CheckXor", 3},
 };
 
+// Each argument of `args` (cut at every ","), trimmed, in order; no copies.
+template <typename Visit>
+void forEachItem(std::string_view args, Visit visit) {
+    for (size_t start = 0;;) {
+        const size_t at = args.find(',', start);
+        visit(trimmedView(args.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
+        if (at == std::string_view::npos) return;
+        start = at + 1;
+    }
+}
+
 void addStatusArgument(const std::string& name, const std::string& args, std::vector<StatusArgument>& out) {
     for (const StatusForm& form : STATUS_FORMS) {
         if (!equalsIgnoreCase(name, form.keyword)) continue;
-        const std::vector<std::string> items = splitText(args, ',');
-        if (items.size() == form.argumentCount) out.push_back({name, trimmed(items.back())});
+        const size_t items = static_cast<size_t>(std::count(args.begin(), args.end(), ',')) + 1;
+        if (items == form.argumentCount) {
+            const size_t last = args.rfind(',');
+            out.push_back({name, std::string(trimmedView(std::string_view(args).substr(last + 1)))});
+        }
         return;
     }
 }
@@ -88,8 +104,8 @@ CutString cutCommands(const std::string& commandString) {
             return cut;
         }
         if (open < close)
-            cut.commands.push_back(
-                {trimmed(commandString.substr(start, open - start)), commandString.substr(open + 1, close - open - 1)});
+            cut.commands.push_back({std::string(trimmedView(std::string_view(commandString).substr(start, open - start))),
+                                    commandString.substr(open + 1, close - open - 1)});
         else
             cut.misplaced = true;
         start = close + 1;
@@ -97,10 +113,33 @@ CutString cutCommands(const std::string& commandString) {
 }
 
 std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& commandString) {
+    return statusArgumentsOf(cutCommands(commandString));
+}
+
+std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
     std::vector<StatusArgument> result;
-    forEachCommand(commandString,
-                   [&](const std::string& name, const std::string& args) { addStatusArgument(name, args, result); });
+    for (const CutCommand& command : cut.commands) addStatusArgument(command.name, command.args, result);
     return result;
+}
+
+std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names) {
+    // A command stores a handful of names: they are compared one by one,
+    // with nothing built for the search.
+    std::vector<size_t> first(names.size(), SIZE_MAX);
+    size_t left = names.size();
+    size_t index = 0;
+    for (const CutCommand& command : cut.commands) {
+        if (left == 0) break;
+        forEachItem(command.args, [&](std::string_view item) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (first[i] == SIZE_MAX && item == names[i]) {
+                    first[i] = index;
+                    --left;
+                }
+            ++index;
+        });
+    }
+    return first;
 }
 
 std::vector<std::string> statusArguments(const std::string& commandString) {

@@ -36,6 +36,8 @@ struct StatusArgument {
     std::string name;
 };
 std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& commandString);
+// The same from a string already cut.
+std::vector<StatusArgument> statusArgumentsOf(const CutString& cut);
 
 // The index of the first argument of the string (chained commands included,
 // counted across them) that is exactly `name`, trimmed; SIZE_MAX when none is.
@@ -43,5 +45,9 @@ std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& comma
 size_t firstMention(const std::string& commandString, const std::string& name);
 // firstMention of every name the string mentions, from one reading of it.
 std::unordered_map<std::string, size_t> firstMentions(const std::string& commandString);
+// firstMention of each of `names` (in their order) in a string already cut:
+// one reading, which stops once every name is found, and no copy of an
+// argument, so that a long chain costs the tool little beside the driver.
+std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names);
 
 }  // namespace comm_host

@@ -1,11 +1,12 @@
 #include "tool/ConfigBlob.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <memory>
 
+#include "port/InputFile.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -111,16 +112,33 @@ std::vector<unsigned char> countedBlob(const DeviceSettings& settings) {
 }
 
 bool readBlobFile(const std::string& path, std::vector<unsigned char>& blob, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A configuration blob is six settings in a few dozen bytes. Reading
+    // stops a little past the largest file taken for one, so that a pipe
+    // that never ends gives an error instead of filling the memory.
+    constexpr size_t LARGEST_BLOB_FILE = 64 * 1024;
+    if (!readableAsFile(path, error)) return false;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
         error = "cannot read blob file '" + path + "': " + std::strerror(errno);
         return false;
     }
-    blob.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read blob file '" + path + "'";
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > LARGEST_BLOB_FILE) {
+            error = "blob file '" + path + "' is larger than " + std::to_string(LARGEST_BLOB_FILE) +
+                    " bytes: not a configuration blob";
+            return false;
+        }
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(file.get())) {
+        error = "cannot read blob file '" + path + "': " + std::strerror(errno);
         return false;
     }
+    blob = std::move(bytes);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "tool/CommandArguments.h"
 #include "tool/CommandForms.h"
@@ -73,15 +74,23 @@ std::vector<std::string> Linter::checkCommand(const std::string& command) const 
     std::vector<std::string> warnings;
     const CutString cut = cutCommands(command);
     const bool chain = cut.commands.size() > 1;
+    std::vector<std::string_view> items;  // views of the arguments, kept between commands
     for (const CutCommand& c : cut.commands) {
-        const std::vector<CommandForm> forms = formsOf(c.name);
+        // A chain, and a run of lines, mostly repeat their keywords: the
+        // forms are looked up again only for another one.
+        if (!formsKnown_ || c.name != formsName_) {
+            forms_ = formsOf(c.name);
+            formsName_ = c.name;
+            formsKnown_ = true;
+        }
+        const std::vector<CommandForm>& forms = forms_;
         if (forms.empty()) {
             warnings.push_back("unknown keyword '" + c.name + "'" + (chain ? " in the chain" : "") +
                                " (the driver reports 2 for it)");
             continue;
         }
         if (forms.front().free) continue;
-        const std::vector<std::string> items = splitText(c.args, ',');
+        splitInto(c.args, ',', items);
         const auto form = std::find_if(forms.begin(), forms.end(),
                                        [&](const CommandForm& f) { return f.arguments.size() == items.size(); });
         if (form == forms.end()) {
@@ -93,28 +102,28 @@ std::vector<std::string> Linter::checkCommand(const std::string& command) const 
             continue;
         }
         for (size_t i = 0; i < items.size(); ++i) {
-            const std::string item = trimmed(items[i]);
+            const std::string item(trimmedView(items[i]));
             const auto declared = declared_.find(item);
-            const std::string where = forms.front().keyword + " " + ordinal(i);
+            const auto where = [&] { return forms.front().keyword + " " + ordinal(i); };
             switch (form->arguments[i]) {
                 case ArgumentKind::Output:
                     if (declared == declared_.end() && looksLikeName(item)) {
                         const std::string suggestion = closestName(item);
-                        warnings.push_back(where + ": '" + item + "' names no declared variable" +
+                        warnings.push_back(where() + ": '" + item + "' names no declared variable" +
                                            (suggestion.empty() ? "" : " (did you mean '" + suggestion + "'?)"));
                     }
                     break;
                 case ArgumentKind::Number: {
                     // The driver cuts at "," without trimming what stands before it.
-                    const std::string& raw = items[i];
+                    const std::string_view raw = items[i];
                     if (i + 1 < items.size() && !raw.empty() && std::isspace(static_cast<unsigned char>(raw.back())))
-                        warnings.push_back(where + ": a blank before the ',' in a numeric argument ('" + raw + "')");
+                        warnings.push_back(where() + ": a blank before the ',' in a numeric argument ('" + std::string(raw) + "')");
                     double number = 0;
                     if (declared != declared_.end()) {
                         if (declared->second == DATATYPE_STRING)
-                            warnings.push_back(where + ": '" + item + "' is a string variable; a number is read here");
+                            warnings.push_back(where() + ": '" + item + "' is a string variable; a number is read here");
                     } else if (!parseDouble(item, number)) {
-                        warnings.push_back(where + ": '" + item + "' is not a number");
+                        warnings.push_back(where() + ": '" + item + "' is not a number");
                     }
                     break;
                 }

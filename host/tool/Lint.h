@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataType.h"
+#include "tool/CommandForms.h"
 
 namespace comm_host {
 
@@ -27,6 +28,10 @@ private:
     std::string closestName(const std::string& name) const;
 
     std::map<std::string, DATATYPE> declared_;
+    // The forms of the keyword checked last (formsOf builds them anew).
+    mutable std::string formsName_;
+    mutable std::vector<CommandForm> forms_;
+    mutable bool formsKnown_ = false;
 };
 
 }  // namespace comm_host

@@ -107,8 +107,12 @@ bool convert(const RawOptions& raw, ToolOptions& options, DeviceSettings& settin
     if (!raw.blobFile.empty()) {
         if (!readBlobFile(raw.blobFile, options.blob, error)) return false;
     } else {
-        for (const std::string& text : raw.sets)
-            if (!applySettings(text, settings, error)) return false;
+        for (const std::string& text : raw.sets) {
+            if (!applySettings(text, settings, error)) {
+                error = "--set: " + error;
+                return false;
+            }
+        }
         options.blob = countedBlob(settings);
     }
     if (!raw.polls.empty()) {
@@ -223,13 +227,15 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
         message = app.help();
         return ParseOutcome::Done;
     } catch (const CLI::ParseError& e) {
-        message = e.what();
+        message = oneLine(e.what());
         return ParseOutcome::BadUsage;
     }
     DeviceSettings settings;
     if (!convert(raw, result, settings, message) ||
-        !convertWorkbench(app, workbench, settings, !raw.blobFile.empty(), result, message))
+        !convertWorkbench(app, workbench, settings, !raw.blobFile.empty(), result, message)) {
+        message = oneLine(message);
         return ParseOutcome::BadUsage;
+    }
     for (const std::string& arg : args) result.commandLine += (result.commandLine.empty() ? "" : " ") + shellQuoted(arg);
     if ((result.tap || !result.junitPath.empty()) && !isLuaScriptPath(result.scriptPath)) {
         message = "--tap and --junit report the checks of a Lua script: give a script FILE.lua";

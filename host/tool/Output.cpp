@@ -1,8 +1,10 @@
 #include "tool/Output.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace comm_host {
@@ -42,49 +44,110 @@ size_t utf8SequenceLength(const std::string& text, size_t at) {
     return length;
 }
 
+// Bytes shown as they are: printable ASCII but the quote and the backslash.
+struct PlainBytes {
+    bool plain[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainBytes PLAIN_BYTES;
+
+// Where the run of plain bytes from `from` ends. Eight bytes a step while
+// none of them is below 0x20, above 0x7E, a quote or a backslash (each test
+// tells exactly whether such a byte is among the eight), byte by byte after.
+size_t plainRunEnd(const char* bytes, size_t from, size_t size) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t HIGH = 0x8080808080808080u;
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - ONES) & ~v & HIGH; };
+    size_t i = from;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, bytes + i, sizeof x);
+        const std::uint64_t below = (x - ONES * 0x20) & ~x & HIGH;
+        const std::uint64_t above = ((x + ONES * (0x7F - 0x7E)) | x) & HIGH;
+        if ((below | above | hasZeroByte(x ^ (ONES * '"')) | hasZeroByte(x ^ (ONES * '\\'))) != 0) break;
+    }
+    while (i < size && PLAIN_BYTES.plain[static_cast<unsigned char>(bytes[i])]) ++i;
+    return i;
+}
+
+void appendTwo(std::string& out, char first, char second) {
+    out += first;
+    out += second;
+}
+
 // Control bytes and bytes that are not UTF-8 escaped, so that what is shown
-// is what was there and the terminal is not steered by it.
-std::string escaped(const std::string& text, bool escapeQuote) {
-    std::string out;
-    char escape[8];
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t length = utf8SequenceLength(text, i);
+// is what was there and the terminal is not steered by it. A reply of a
+// megabyte is mostly plain bytes: they go over in runs, found by one table
+// look a byte, one append a run.
+void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) {
+    static const char digits[] = "0123456789ABCDEF";
+    out.reserve(out.size() + text.size() + 2);
+    const char* const bytes = text.data();
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const size_t plain = plainRunEnd(bytes, i, size);
+        if (plain > i) {
+            out.append(bytes + i, plain - i);
+            i = plain;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const size_t length = c < 0x80 ? 1 : utf8SequenceLength(text, i);
         if (length > 1) {
-            out.append(text, i, length);
+            out.append(bytes + i, length);
             i += length;
             continue;
         }
         switch (c) {
             case '"':
-                out += escapeQuote ? "\\\"" : "\"";
+                if (escapeQuote)
+                    appendTwo(out, '\\', '"');
+                else
+                    out += '"';
                 break;
             case '\\':
-                out += "\\\\";
+                appendTwo(out, '\\', '\\');
                 break;
             case '\r':
-                out += "\\r";
+                appendTwo(out, '\\', 'r');
                 break;
             case '\n':
-                out += "\\n";
+                appendTwo(out, '\\', 'n');
                 break;
             case '\t':
-                out += "\\t";
+                appendTwo(out, '\\', 't');
                 break;
             default:
-                if (c < 0x20 || c >= 0x7F) {
-                    std::snprintf(escape, sizeof escape, "\\x%02X", c);
-                    out += escape;
-                } else {
-                    out += static_cast<char>(c);
-                }
+                // Every other byte that stopped the run: a control byte, DEL,
+                // or one that is no UTF-8.
+                appendTwo(out, '\\', 'x');
+                appendTwo(out, digits[c >> 4], digits[c & 0x0F]);
         }
         ++i;
     }
+}
+
+std::string escaped(const std::string& text, bool escapeQuote) {
+    std::string out;
+    appendEscaped(out, text, escapeQuote);
     return out;
 }
 
-std::string quoted(const std::string& text) { return "\"" + escaped(text, true) + "\""; }
+// Built in place: a text put in front of a megabyte would move it all.
+void appendQuoted(std::string& out, const std::string& text) {
+    out += '"';
+    appendEscaped(out, text, true);
+    out += '"';
+}
+
+void appendValue(std::string& out, const Value& value) {
+    if (value.type == DATATYPE_STRING)
+        appendQuoted(out, value.stringValue);
+    else
+        out += formatValue(value);
+}
 
 std::string shortestDouble(double value) {
     char text[40];
@@ -155,6 +218,10 @@ std::string displayedCommand(const std::string& command) { return escaped(comman
 
 bool isValidUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;  // ASCII, the most of any reply, without the sequence look
+            continue;
+        }
         const size_t length = utf8SequenceLength(text, i);
         if (length == 0) return false;
         i += length;
@@ -168,8 +235,11 @@ std::string formatValue(const Value& value) {
             return std::to_string(value.intValue);
         case DATATYPE_DOUBLE:
             return shortestDouble(value.doubleValue);
-        case DATATYPE_STRING:
-            return quoted(value.stringValue);
+        case DATATYPE_STRING: {
+            std::string text;
+            appendQuoted(text, value.stringValue);
+            return text;
+        }
     }
     return "?";
 }
@@ -191,17 +261,27 @@ std::string formatText(const Outcome& outcome, bool color) {
         std::to_string(outcome.result) + (outcome.meaning.empty() ? "" : " " + outcome.meaning);
     line += " -> " + painted(result, color && outcome.result != 0);
     const char* separator = "   ";
+    // Appended piece by piece: a value may be a megabyte of reply.
     for (const NamedValue& v : outcome.changed) {
-        std::string shown = v.name + "=" + formatValue(v.value);
-        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, v.name))
-            shown += " " + meaning->value.stringValue;
-        line += separator + painted(shown, color && outcome.isNegativeStatus(v.name));
+        const bool paint = color && outcome.isNegativeStatus(v.name);
+        line += separator;
+        if (paint) line += RED;
+        line += v.name;
+        line += '=';
+        appendValue(line, v.value);
+        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, v.name)) {
+            line += ' ';
+            line += meaning->value.stringValue;
+        }
+        if (paint) line += RESET;
         separator = "  ";
     }
     if (outcome.kind == Outcome::Kind::Poll) {
         if (outcome.deliveries.empty()) line += "   nothing delivered";
         for (const ChannelDelivery& d : outcome.deliveries) {
-            line += separator + ("ch" + std::to_string(d.channelIndex + 1)) + "=" + formatValue(d.value);
+            line += separator;
+            line += "ch" + std::to_string(d.channelIndex + 1) + "=";
+            appendValue(line, d.value);
             separator = "  ";
         }
     }

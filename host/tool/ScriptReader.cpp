@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "port/InputFile.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -42,12 +43,18 @@ std::vector<ScriptLine> readScriptLines(std::istream& in, const std::string& ori
 
 bool readScriptFile(const std::string& path, std::vector<ScriptLine>& lines, std::string& error,
                     BlankLines blanks) {
+    if (!readableAsFile(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read '" + path + "': " + std::strerror(errno);
         return false;
     }
-    lines = readScriptLines(in, path, blanks);
+    std::vector<ScriptLine> read = readScriptLines(in, path, blanks);
+    if (in.bad()) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    lines = std::move(read);
     return true;
 }
 

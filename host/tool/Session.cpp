@@ -57,19 +57,22 @@ void Session::printJsonLine(const std::string& json) {
     out_.flush();
 }
 
-void Session::explain(Outcome& outcome) const {
+void Session::explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const {
     // A channel write runs as the driver's QOLT_WRITE command.
     if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
         outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
     if (outcome.kind != Outcome::Kind::Command) return;
     outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
-    for (const StatusArgument& status : statusArgumentsWithKeywords(outcome.command))
+    for (const StatusArgument& status : statuses)
         for (const NamedValue& v : outcome.changed)
             if (v.name == status.name && v.value.type != DATATYPE_STRING) {
-                const std::string meaning = statusMeaning(status.keyword, numberOf(v.value));
-                if (meaning.empty() || std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
-                                                   [&](const NamedValue& m) { return m.name == v.name; }))
+                // The first command that names it gives the meaning; a chain
+                // names the same status again and again.
+                if (std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
+                                [&](const NamedValue& m) { return m.name == v.name; }))
                     continue;
+                const std::string meaning = statusMeaning(status.keyword, numberOf(v.value));
+                if (meaning.empty()) continue;
                 NamedValue m;
                 m.name = v.name;
                 m.value.stringValue = meaning;
@@ -77,20 +80,25 @@ void Session::explain(Outcome& outcome) const {
             }
 }
 
-void Session::report(Outcome& outcome) {
+void Session::report(Outcome& outcome, const std::vector<StatusArgument>& statuses) {
     if (hooks_.cancelled && hooks_.cancelled()) {
         outcome.cancelled = true;
         cancelled_ = true;
     }
-    explain(outcome);
+    explain(outcome, statuses);
     if (outcome.failed()) anyFailed_ = true;
-    const std::string line =
-        style_.json ? formatJson(outcome)
-                    : formatText(outcome, style_.color) + (style_.timing ? "   " + formatTiming(outcome.timing) : "");
-    if (collecting_ != nullptr)
-        collecting_->push_back(line);
-    else if (reporting_)
-        out_ << line << '\n';
+    std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
+    if (!style_.json && style_.timing) {
+        line += "   ";
+        line += formatTiming(outcome.timing);
+    }
+    if (collecting_ != nullptr) {
+        collecting_->push_back(std::move(line));
+    } else if (reporting_) {
+        // The line and its end in one piece, so that it leaves in one write.
+        line += '\n';
+        out_ << line;
+    }
     out_.flush();
     if (hooks_.shortWrite && hooks_.shortWrite())
         std::cerr << "comm-host: the send was cut short: the port took only part of the bytes within the wait\n";
@@ -106,21 +114,27 @@ Outcome Session::runCommand(const std::string& command) {
     outcome.result = device_.DevIOCtrl(command.c_str());
     outcome.timing = probe.finish();
     outcome.changed = host_.stored();
+    // The string is cut once for all the tool reads from it: a chain of a
+    // million commands must not be read again for every name or purpose.
+    const CutString cut = cutCommands(command);
     // As the command names them, not as the driver happened to store them.
-    // The string is read once for all names: a chain of a million commands
-    // must not be read again for every comparison.
-    const auto mentions = firstMentions(command);
-    const auto mentionOf = [&](const std::string& name) {
-        const auto found = mentions.find(name);
-        return found == mentions.end() ? SIZE_MAX : found->second;
-    };
-    std::stable_sort(outcome.changed.begin(), outcome.changed.end(),
-                     [&](const NamedValue& a, const NamedValue& b) { return mentionOf(a.name) < mentionOf(b.name); });
-    for (const std::string& status : statusArguments(command))
+    std::vector<std::string> names;
+    names.reserve(outcome.changed.size());
+    for (const NamedValue& v : outcome.changed) names.push_back(v.name);
+    const std::vector<size_t> mentions = firstMentionsOf(cut, names);
+    std::vector<size_t> order(outcome.changed.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mentions[a] < mentions[b]; });
+    std::vector<NamedValue> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(outcome.changed[i]));
+    outcome.changed = std::move(sorted);
+    const std::vector<StatusArgument> statuses = statusArgumentsOf(cut);
+    for (const StatusArgument& status : statuses)
         for (const NamedValue& v : outcome.changed)
-            if (v.name == status && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
+            if (v.name == status.name && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
                 outcome.negativeStatus.push_back(v.name);
-    report(outcome);
+    report(outcome, statuses);
     return outcome;
 }
 
@@ -310,9 +324,18 @@ bool Session::runLine(const std::string& line, const std::string& where) {
         return goOn();
     }
     if (lintEachLine_) {
-        std::map<std::string, DATATYPE> declared;
-        for (const NamedValue& v : host_.all()) declared[v.name] = v.value.type;
-        for (const std::string& warning : Linter(std::move(declared)).check(text))
+        // The declarations are read again only when they have changed, not
+        // for every line; a directive is checked on a copy, since only the
+        // host decides what a :var declares.
+        if (!lineLinter_ || lintedGeneration_ != host_.generation()) {
+            std::map<std::string, DATATYPE> declared;
+            for (const NamedValue& v : host_.all()) declared[v.name] = v.value.type;
+            lineLinter_.emplace(std::move(declared));
+            lintedGeneration_ = host_.generation();
+        }
+        const std::vector<std::string> warnings =
+            text[0] == ':' ? Linter(*lineLinter_).check(text) : lineLinter_->check(text);
+        for (const std::string& warning : warnings)
             std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
     }
     if (text[0] == ':') return runDirective(text, where);

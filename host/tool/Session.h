@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "IDeviceCtrl.h"
 #include "tool/ChannelWrite.h"
+#include "tool/CommandArguments.h"
 #include "tool/Lint.h"
 #include "tool/Outcome.h"
 #include "tool/VariableHost.h"
@@ -76,8 +78,9 @@ private:
     bool assignVariable(const std::string& argument, std::string& error);
     bool runFile(const std::string& path, std::string& error);
     bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
-    void report(Outcome& outcome);
-    void explain(Outcome& outcome) const;
+    // `statuses`: the status arguments of a command's string (none else).
+    void report(Outcome& outcome, const std::vector<StatusArgument>& statuses = {});
+    void explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const;
     bool runDirective(const std::string& line, const std::string& where);
     bool declare(const std::string& argument, const std::string& where);
     bool usageError(const std::string& message, const std::string& where);
@@ -92,6 +95,8 @@ private:
     SessionHooks hooks_;
     SerialPort* port_ = nullptr;
     bool lintEachLine_ = false;
+    std::optional<Linter> lineLinter_;  // over the declarations of generation lintedGeneration_
+    size_t lintedGeneration_ = 0;
     std::set<std::string> fixedNames_;
     bool endOnCancel_ = false;
     int pollCount_ = 0;

@@ -6,11 +6,23 @@
 
 namespace comm_host {
 
-std::string trimmed(const std::string& text) {
+std::string_view trimmedView(std::string_view text) {
     const char* blanks = " \t\r\n\v\f";
     const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string trimmed(const std::string& text) { return std::string(trimmedView(text)); }
+
+void splitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    for (size_t start = 0;;) {
+        const size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return;
+        start = at + 1;
+    }
 }
 
 std::vector<std::string> splitText(const std::string& text, char separator) {
@@ -104,6 +116,29 @@ bool parseDouble(const std::string& text, double& value) {
     if (errno == ERANGE || end != t.c_str() + t.size()) return false;
     value = parsed;
     return true;
+}
+
+std::string oneLine(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            line += c;
+        } else if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else {
+            line += "\\x";
+            line += digits[byte >> 4];
+            line += digits[byte & 0x0F];
+        }
+    }
+    return line;
 }
 
 std::string shellQuoted(const std::string& text) {

@@ -34,7 +34,10 @@ int guarded(Body body) noexcept {
 
 }  // namespace
 
-void VariableHost::declare(const NamedValue& variable) { variables_[variable.name] = variable.value; }
+void VariableHost::declare(const NamedValue& variable) {
+    variables_[variable.name] = variable.value;
+    ++generation_;
+}
 
 const Value* VariableHost::find(const std::string& name) const {
     const auto it = variables_.find(name);
@@ -54,6 +57,7 @@ void VariableHost::beginRecording() {
 
 std::vector<NamedValue> VariableHost::stored() const {
     std::vector<NamedValue> result;
+    result.reserve(storedNames_.size());
     for (const std::string& name : storedNames_) {
         const auto it = variables_.find(name);
         if (it != variables_.end()) result.push_back({name, it->second});  // unless forgotten since

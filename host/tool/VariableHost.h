@@ -28,7 +28,13 @@ public:
 
     void declare(const NamedValue& variable);
     // Removes a variable; nothing happens when there is none of that name.
-    void forget(const std::string& name) { variables_.erase(name); }
+    void forget(const std::string& name) {
+        variables_.erase(name);
+        ++generation_;
+    }
+    // Changes whenever a variable is declared or forgotten (not when a value
+    // is stored), so that what is built from the declarations can be kept.
+    size_t generation() const { return generation_; }
     bool has(const std::string& name) const { return variables_.count(name) != 0; }
     const Value* find(const std::string& name) const;
     // Every variable, by name.
@@ -59,6 +65,7 @@ private:
     int deliver(int channelIndex, const Value& value);
 
     host_variables::VariableTable<Value> variables_;
+    size_t generation_ = 0;
     std::vector<std::string> storedNames_;
     std::vector<ChannelDelivery> deliveries_;
 };

@@ -35,6 +35,7 @@
 #include "tool/ScriptReader.h"
 #include "tool/Session.h"
 #include "tool/SessionLog.h"
+#include "tool/StdioLines.h"
 #include "tool/TraceDump.h"
 
 namespace comm_host {
@@ -180,7 +181,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     if (!line.port)
         std::cerr << "comm-host: no --port or --simulate given: commands that use the line will find no port\n";
 
-    if (line.port) line.port->setCancelSource(interrupt::wakeFd());
+    if (line.port) line.port->setCancelSource(interrupt::wakeFd(), &interrupt::pending);
     if (line.port && (options.trace || recorder))
         line.port->setTrace([&trace, &recorder, &options](char direction, const unsigned char* bytes, size_t count) {
             try {
@@ -256,7 +257,9 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     }
     // Lines that arrive one by one are checked as they come.
     session.setLintEachLine(!options.noLint);
-    if (goOn() && inputs.scriptFromStdin) going = runStream(session, std::cin, inputs.blanks);
+    StdioLines stdinBuffer(stdin);
+    std::istream standardInput(&stdinBuffer);
+    if (goOn() && inputs.scriptFromStdin) going = runStream(session, standardInput, inputs.blanks);
     for (const ChannelWrite& write : options.writes) {
         if (!goOn()) break;
         session.writeChannel(write);
@@ -271,7 +274,7 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         MonitorPlan plan{options.splitRule, options.forSeconds, options.json, describeSplitRule(options.splitRule)};
         if (!monitorLine(*port, plan, std::cout, std::cerr, [&] { return !portGone(); })) going = false;
     }
-    if (goOn() && inputs.stdinAfterwards) going = runStream(session, std::cin, inputs.blanks);
+    if (goOn() && inputs.stdinAfterwards) going = runStream(session, standardInput, inputs.blanks);
     bool interrupted = going ? interrupt::pending() : session.wasCancelled();
     if (goOn() && !interrupted && inputs.prompt) {
         // With --json standard output carries answers only.

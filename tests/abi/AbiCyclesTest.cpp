@@ -8,36 +8,16 @@
 #include <vector>
 
 #include "IDeviceCtrl.h"
-#include "SharedLibrary.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/Plugin.h"
 
 namespace {
 
 using testing_support::FakeHost;
 using testing_support::FakePort;
+using testing_support::Plugin;
 using testing_support::ReadReply;
-
-using CreateFn = IDeviceCtrl* (*)(const char*, IDevHost*);
-using DestroyFn = int (*)(void*);
-
-struct Plugin {
-    void* handle = nullptr;
-    CreateFn create = nullptr;
-    DestroyFn destroy = nullptr;
-
-    bool open() {
-        handle = plugin::openLibrary(COMM_LIBRARY_PATH);
-        if (handle == nullptr) return false;
-        create = reinterpret_cast<CreateFn>(plugin::findSymbol(handle, "CreateDeviceCtrl"));
-        destroy = reinterpret_cast<DestroyFn>(plugin::findSymbol(handle, "DestroyDeviceCtrl"));
-        return create != nullptr && destroy != nullptr;
-    }
-    void close() {
-        if (handle != nullptr) plugin::closeLibrary(handle);
-        handle = nullptr;
-    }
-};
 
 const unsigned char COUNTED_HEX[] = {0x20, 0x4E, 6, 0,  0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xF4,
                                      1,    0,    0, 13, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0};
@@ -102,7 +82,7 @@ void deviceLife(Plugin& lib, int variant) {
 
 TEST(AbiCycles, ManyDeviceLifetimes) {
     Plugin lib;
-    ASSERT_TRUE(lib.open()) << plugin::loadError();
+    ASSERT_TRUE(lib.open(COMM_LIBRARY_PATH)) << plugin::loadError();
     for (int i = 0; i < 400; ++i) {
         deviceLife(lib, i % 4);
         if (::testing::Test::HasFailure()) break;
@@ -113,7 +93,7 @@ TEST(AbiCycles, ManyDeviceLifetimes) {
 TEST(AbiCycles, ManyLoadsAndUnloads) {
     for (int i = 0; i < 60; ++i) {
         Plugin lib;
-        ASSERT_TRUE(lib.open()) << plugin::loadError();
+        ASSERT_TRUE(lib.open(COMM_LIBRARY_PATH)) << plugin::loadError();
         deviceLife(lib, i % 4);
         lib.close();
         if (::testing::Test::HasFailure()) break;

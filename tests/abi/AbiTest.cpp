@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SharedLibrary.h"
+#include "tests/support/SharedLibrary.h"
 
 namespace {
 

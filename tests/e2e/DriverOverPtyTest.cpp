@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +12,9 @@
 #include "port/SerialPort.h"
 #include "sim/ModbusCrc.h"
 #include "sim/Simulator.h"
-#include "tests/abi/SharedLibrary.h"
+#include "tests/support/SharedLibrary.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/HexText.h"
 
 namespace {
 
@@ -39,16 +39,6 @@ std::vector<unsigned char> countedBlob(const DeviceSettings& s) {
     put(6);
     for (int value : {s.protocol, s.endMode, s.wait, s.stopChar, s.stopLength, s.startChar}) put(value);
     return blob;
-}
-
-std::string hex(const std::string& bytes) {
-    std::string text;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        text += digits;
-    }
-    return text;
 }
 
 std::string withCrc(std::string body) {
@@ -109,7 +99,7 @@ TEST_F(DriverOverPty, HexRequestGetsAFixedLengthReplyFromTheModbusSlave) {
     attach("modbus", {1, 1, 500, 13, 7, 2});
     EXPECT_EQ(command("SENDANDRECV(01 03 00 00 00 01 84 0A,reply,st)"), 0);
     EXPECT_EQ(host.getInt("st"), 0);
-    EXPECT_EQ(host.getString("reply"), hex(withCrc(std::string("\x01\x03\x02\x00\x64", 5))));
+    EXPECT_EQ(host.getString("reply"), testing_support::hexText(withCrc(std::string("\x01\x03\x02\x00\x64", 5))));
     EXPECT_EQ(port->currentDevice(), "meter");
 }
 

@@ -9,11 +9,20 @@
 #include "service/DeviceConfig.h"
 #include "tests/support/Device.h"
 
+// clang's ThreadSanitizer runtime defines operator new itself, statically, so
+// a program cannot replace it there; under that sanitizer these tests skip.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define COMM_ALLOCATOR_IS_THE_SANITIZERS 1
+#endif
+#endif
+
 namespace {
 // Allocations left before operator new starts failing; negative: never fails.
 long g_allocationsLeft = -1;
 }  // namespace
 
+#ifndef COMM_ALLOCATOR_IS_THE_SANITIZERS
 void* operator new(std::size_t size) {
     if (g_allocationsLeft == 0) throw std::bad_alloc();
     if (g_allocationsLeft > 0) --g_allocationsLeft;
@@ -22,10 +31,17 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
 using testing_support::Device;
+
+#ifdef COMM_ALLOCATOR_IS_THE_SANITIZERS
+#define SKIP_WITHOUT_OWN_ALLOCATOR() GTEST_SKIP() << "operator new cannot be replaced under ThreadSanitizer"
+#else
+#define SKIP_WITHOUT_OWN_ALLOCATOR() static_cast<void>(0)
+#endif
 
 class FailingAllocations {
 public:
@@ -36,6 +52,7 @@ public:
 };
 
 TEST(Boundary, OutOfMemoryNeverEscapesAnOperation) {
+    SKIP_WITHOUT_OWN_ALLOCATOR();
     Device dev;
     dev.host.stringVar("s");
     const std::string command = "FOO(" + std::string(1000, 'x') + ")BAR(1)";
@@ -57,6 +74,7 @@ TEST(Boundary, OutOfMemoryNeverEscapesAnOperation) {
 }
 
 TEST(Boundary, InitDeviceWithoutMemoryLeavesTheDefaults) {
+    SKIP_WITHOUT_OWN_ALLOCATOR();
     Device dev({0, 2, 1000, 10, 16, 3});
     dev.ctrl->CleanupDevice();
     const auto blob = testing_support::plainBlob({0, 2, 1000, 10, 16, 3});

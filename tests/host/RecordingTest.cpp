@@ -65,6 +65,9 @@ TEST_F(Recording, ABadLineIsRefusedWithItsNumber) {
         {"0.5 RX 1", "no byte in hexadecimal"},
         {"0.5 RX 0G", "no byte in hexadecimal"},
         {"0.5 RX 0102", "no byte in hexadecimal"},
+        // Control bytes of the file are quoted as escapes: the error stays one line.
+        {"\x06", "'\\x06' is no time in seconds"},
+        {"0.5 RX 01 \x1B[2J", "'\\x1B[2J' is no byte in hexadecimal"},
     };
     for (const auto& c : cases) {
         save(std::string("# header\n0.1 TX 01\n") + c.line + "\n");
@@ -80,6 +83,12 @@ TEST_F(Recording, ABadLineIsRefusedWithItsNumber) {
     std::string error;
     EXPECT_FALSE(comm_host::readRecording("/nonexistent/recording.txt", blocks, line, error));
     EXPECT_NE(error.find("/nonexistent/recording.txt"), std::string::npos) << error;
+    // A directory would read as an empty recording, a device as one line
+    // that never ends.
+    EXPECT_FALSE(comm_host::readRecording("/", blocks, line, error));
+    EXPECT_NE(error.find("cannot read '/': a directory"), std::string::npos) << error;
+    EXPECT_FALSE(comm_host::readRecording("/dev/zero", blocks, line, error));
+    EXPECT_NE(error.find("cannot read '/dev/zero': a device, not a file"), std::string::npos) << error;
 }
 
 using Replay = RecordingFile;

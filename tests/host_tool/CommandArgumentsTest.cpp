@@ -47,5 +47,27 @@ TEST(CommandArguments, VariablesAreFoundWhereTheCommandNamesThemFirst) {
     EXPECT_EQ(firstMention("SETPARAM(1=2)", "1"), SIZE_MAX);
 }
 
+// The session asks for the names a command stored, all at once, on a string
+// it has cut once: each gets the place a single search gives it.
+TEST(CommandArguments, NamesAskedTogetherGetTheirOwnFirstPlaces) {
+    struct Case {
+        std::string command;
+        Names names;
+    };
+    const Case cases[] = {
+        {"SENDANDRECV(0102, reply ,st) READ(st2,reply)", {"st2", "reply", "st", "rep", "0102"}},
+        {"READ(t,c) READ(t,c) READ(x,c)", {"x", "c", "t"}},
+        {"SETPARAM(1=2) READ(t\t,\rc )", {"c", "t", "1"}},
+        {"X)READ(a,b)", {"b", "a"}},
+        {"READ(a,b", {"a"}},
+        {"READ(a,b)", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<size_t> single;
+        for (const std::string& name : c.names) single.push_back(firstMention(c.command, name));
+        EXPECT_EQ(firstMentionsOf(cutCommands(c.command), c.names), single) << c.command;
+    }
+}
+
 }  // namespace
 }  // namespace comm_host

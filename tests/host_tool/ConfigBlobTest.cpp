@@ -81,6 +81,16 @@ TEST(ConfigBlob, BlobFileIsReadByteForByte) {
     ASSERT_TRUE(readBlobFile(path, blob, error)) << error;
     EXPECT_EQ(std::string(blob.begin(), blob.end()), bytes);
 
+    // The largest file taken for a blob, and one byte more.
+    std::ofstream(path, std::ios::binary) << std::string(65536, '\x01');
+    ASSERT_TRUE(readBlobFile(path, blob, error)) << error;
+    EXPECT_EQ(blob.size(), 65536u);
+    std::ofstream(path, std::ios::binary) << std::string(65537, '\x01');
+    blob.clear();
+    EXPECT_FALSE(readBlobFile(path, blob, error));
+    EXPECT_NE(error.find("larger than 65536 bytes"), std::string::npos) << error;
+    EXPECT_TRUE(blob.empty());
+
     const std::string missing = dir.file("missing.bin");
     EXPECT_FALSE(readBlobFile(missing, blob, error));
     EXPECT_NE(error.find(missing), std::string::npos);

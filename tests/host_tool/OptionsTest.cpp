@@ -142,6 +142,34 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
     }
 }
 
+// A usage error is one line on the terminal whatever the user typed, and it
+// names the option or file; a path that never ends is refused, not read.
+TEST(Options, UsageErrorsAreOneLineNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentioned;
+    };
+    const Case cases[] = {
+        {{"--set", "wait=1\n2"}, "--set: setting wait='1\\n2'"},
+        {{"--set", "protocol=1,\x1B[2Jendmode=0"}, "--set: unknown setting '\\x1B[2Jendmode'"},
+        {{"--set", "stop\rchar"}, "--set: setting 'stop\\rchar' has no '='"},
+        {{"--blob", "/dev/zero"}, "cannot read '/dev/zero': a device, not a file"},
+        {{"--blob", "/"}, "cannot read '/': a directory"},
+        {{"--blob", "no\nsuch\tfile"}, "'no\\nsuch\\tfile'"},
+        {{"--var", "x:int=1\n2"}, "'1\\n2'"},
+        {{"--vars", "/"}, "cannot read '/': a directory"},
+        {{"--vars", "/dev/zero"}, "cannot read '/dev/zero': a device, not a file"},
+        {{"--parity", "\x7F"}, "'\\x7F'"},
+    };
+    for (const Case& c : cases) {
+        ToolOptions o;
+        std::string message;
+        EXPECT_EQ(parse(c.args, o, message), ParseOutcome::BadUsage) << c.args[1];
+        EXPECT_NE(message.find(c.mentioned), std::string::npos) << message;
+        for (const char ch : message) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << message;
+    }
+}
+
 TEST(Options, HelpListsEveryOption) {
     ToolOptions o;
     std::string message;

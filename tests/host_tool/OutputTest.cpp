@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "tool/Output.h"
@@ -195,6 +198,27 @@ TEST(Output, VariablesAsJsonKeepTypesAndBytes) {
 TEST(Output, JsonIsOneLine) {
     const std::string line = formatJson(command("READ(r)", 0, {{"r", text("a\nb")}}));
     EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+// Long texts are looked at several bytes at a time: a byte that must be
+// escaped, or a UTF-8 sequence, is shown the same at whatever place of a
+// long plain run it stands (the first word, across a word's end, the tail).
+TEST(Output, EscapesHoldAtEveryPlaceOfALongText) {
+    const auto inner = [](const std::string& s) {
+        const std::string shown = formatValue(text(s));
+        return shown.substr(1, shown.size() - 2);
+    };
+    std::vector<std::string> pieces = {"温", "\xF0\x9F\x98\x80", "\xE4\xB8"};
+    for (int b = 0; b < 256; ++b) pieces.emplace_back(1, static_cast<char>(b));
+    const std::string before(17, 'a');
+    const std::string after(19, 'z');
+    for (const std::string& piece : pieces) {
+        const std::string alone = inner(piece);  // shorter than a step: byte by byte
+        for (size_t at = 0; at <= before.size(); ++at) {
+            const std::string head = before.substr(0, at);
+            EXPECT_EQ(inner(head + piece + after), head + alone + after) << "at " << at << ": " << alone;
+        }
+    }
 }
 
 }  // namespace

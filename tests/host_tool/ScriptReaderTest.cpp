@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tool/ScriptReader.h"
+#include "tool/StdioLines.h"
 
 namespace comm_host {
 namespace {
@@ -56,6 +60,48 @@ TEST(ScriptReader, MissingFileIsAnErrorNamingIt) {
     std::string error;
     EXPECT_FALSE(readScriptFile("/nonexistent/x.cmds", lines, error));
     EXPECT_NE(error.find("/nonexistent/x.cmds"), std::string::npos);
+}
+
+// Standard input is read a line at a time from the C library's buffer:
+// the lines are those any stream gives, and nothing beyond the line taken
+// is read away from another reader of that buffer.
+TEST(ScriptReader, StandardInputGivesTheLinesAStreamGivesAndReadsNoFurther) {
+    const std::string inputs[] = {
+        "\xEF\xBB\xBFREAD(r)\n\n# note\nWRITE(01)",
+        std::string("SendData(1,a\0b,st)\r\nREAD(r)\r\n", 29),
+        "CHECKCRC1(" + std::string(100000, '3') + ",0,5,r,st)\nREAD(r)\n",
+        "\n\n",
+    };
+    const auto sameFields = [](const ScriptLine& a, const ScriptLine& b) {
+        return a.number == b.number && a.text == b.text && a.origin == b.origin;
+    };
+    for (const std::string& input : inputs) {
+        std::string copy = input;
+        FILE* file = fmemopen(copy.data(), copy.size(), "r");
+        ASSERT_NE(file, nullptr);
+        StdioLines buffer(file);
+        std::istream in(&buffer);
+        const std::vector<ScriptLine> fromFile = readScriptLines(in, "-", BlankLines::Keep);
+        std::istringstream plain(input);
+        const std::vector<ScriptLine> fromStream = readScriptLines(plain, "-", BlankLines::Keep);
+        ASSERT_EQ(fromFile.size(), fromStream.size()) << input.substr(0, 40);
+        for (size_t i = 0; i < fromFile.size(); ++i) EXPECT_TRUE(sameFields(fromFile[i], fromStream[i])) << i;
+        fclose(file);
+    }
+
+    char text[] = "READ(r)\nWRITE(01)\n";
+    FILE* file = fmemopen(text, sizeof text - 1, "r");
+    ASSERT_NE(file, nullptr);
+    StdioLines buffer(file);
+    std::istream in(&buffer);
+    int number = 0;
+    ScriptLine line;
+    ASSERT_TRUE(nextScriptLine(in, number, line));
+    EXPECT_EQ(line.text, "READ(r)");
+    char rest[32] = "";
+    ASSERT_NE(fgets(rest, sizeof rest, file), nullptr);
+    EXPECT_STREQ(rest, "WRITE(01)\n");
+    fclose(file);
 }
 
 }  // namespace

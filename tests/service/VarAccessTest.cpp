@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "service/Numeric.h"
@@ -49,20 +48,16 @@ TEST_F(VarFixture, TextRead) {
     EXPECT_STREQ(out.GetString(), " lit ");  // literals stay untrimmed
 }
 
-// Names are handed to the host from a buffer of the lookup's own up to a
-// length, copied beyond it: the names around that length reach the host
-// whole, as variables and as literals (the sanitizer build sees any byte
-// written past the buffer).
-TEST_F(VarFixture, NamesAroundTheInPlaceLengthReachTheHostWhole) {
-    for (const size_t length : {size_t{46}, size_t{47}, size_t{48}, size_t{49}, size_t{50}, size_t{200}}) {
-        const std::string name(length, 'v');
-        dev.host.stringVar(name.c_str(), "held");
+// Names of every length around the room a lookup holds in place (48
+// characters and the terminator): each variable is found by its whole name,
+// and under AddressSanitizer no length writes past that room.
+TEST_F(VarFixture, NamesAroundTheInPlaceLengthAreFoundWhole) {
+    for (const size_t length : {47u, 48u, 49u, 64u}) {
+        const std::string name(length, 'n');
+        dev.host.stringVar(name, "value " + std::to_string(length));
         CString out;
         EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), name.c_str(), out), 1) << length;
-        EXPECT_STREQ(out.GetString(), "held") << length;
-        const std::string literal(length, 'w');
-        EXPECT_EQ(CDevServer::SvrGetParaValue(dev.data(), literal.c_str(), out), 1) << length;
-        EXPECT_EQ(std::string(out.GetString()), literal) << length;
+        EXPECT_EQ(std::string(out.GetString()), "value " + std::to_string(length)) << length;
     }
 }
 

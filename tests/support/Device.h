@@ -8,15 +8,11 @@
 
 #include "frame/DevCtrl.h"
 #include "frame/DevCtrlTesting.h"
+#include "tests/support/ConfigBlob.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/FakePort.h"
 
 namespace testing_support {
-
-// Counted configuration blob (marker 20000, count, values) as a host stores it.
-std::vector<unsigned char> countedBlob(const std::vector<int>& settings);
-// Plain blob: the values as 32-bit little-endian integers.
-std::vector<unsigned char> plainBlob(const std::vector<int>& settings);
 
 struct Device {
     // settings: protocol, end mode, wait, stop char, stop length, start char.
