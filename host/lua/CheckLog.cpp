@@ -72,6 +72,25 @@ void CheckLog::record(bool passed, const std::string& message, const std::string
     out_.flush();
 }
 
+void CheckLog::print(const std::string& text) {
+    switch (style_) {
+        case CheckStyle::Text:
+            out_ << text << '\n';
+            break;
+        case CheckStyle::Json:
+            out_ << jsonText({{"print", text}}) << '\n';
+            break;
+        case CheckStyle::Tap: {
+            size_t start = 0;
+            for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+                out_ << "# " << text.substr(start, end - start) << '\n';
+            out_ << "# " << text.substr(start) << '\n';
+            break;
+        }
+    }
+    out_.flush();
+}
+
 void CheckLog::finish(const std::string& scriptError) {
     last_ = std::chrono::steady_clock::now();
     const size_t failed = failedCount();

@@ -24,6 +24,10 @@ public:
     CheckLog(std::ostream& out, CheckStyle style);
 
     void record(bool passed, const std::string& message, const std::string& where);
+    // What the script prints, in the same output's form, so that a reader of
+    // JSON or TAP meets only lines of its own: as it stands, as one object
+    // {"print": text}, or as TAP comment lines.
+    void print(const std::string& text);
     // The plan or summary once the script has ended; `scriptError` is empty
     // when it ran to its end.
     void finish(const std::string& scriptError);

@@ -9,6 +9,7 @@
 
 #include "lua/Interrupt.h"
 #include "lua/LuaArguments.h"
+#include "lua/WrongSide.h"
 #include "tool/VariableDeclaration.h"
 
 namespace comm_lua {
@@ -269,6 +270,11 @@ int commEcho(lua_State* state) {
     return 1;
 }
 
+int scriptPrint(lua_State* state) {
+    contextOf(state).checks.print(printedText(state));
+    return 0;
+}
+
 // os.exit would end the process with the device, the port and the
 // simulator still open and no report written: it ends the script instead.
 int scriptExit(lua_State* state) {
@@ -316,6 +322,10 @@ void registerCommTable(lua_State* state, ScriptContext& context) {
     }
     registerByteHelpers(state, -1, context.crc);
     lua_setglobal(state, "comm");
+    markDeviceTableAsDeviceSide(state);
+    lua_pushlightuserdata(state, &context);
+    lua_pushcclosure(state, guardedFunction<scriptPrint>, 1);
+    lua_setglobal(state, "print");
 
     if (lua_getglobal(state, "os") == LUA_TTABLE) {
         lua_pushlightuserdata(state, &context);

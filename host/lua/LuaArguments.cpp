@@ -107,4 +107,17 @@ std::string scriptPosition(lua_State* state, int level) {
     return std::string(where.short_src) + ":" + std::to_string(where.currentline);
 }
 
+std::string printedText(lua_State* state) {
+    std::string text;
+    const int count = lua_gettop(state);
+    for (int i = 1; i <= count; ++i) {
+        size_t length = 0;
+        const char* piece = luaL_tolstring(state, i, &length);
+        if (i > 1) text += '\t';
+        text.append(piece, length);
+        lua_pop(state, 1);
+    }
+    return text;
+}
+
 }  // namespace comm_lua

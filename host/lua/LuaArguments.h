@@ -42,4 +42,8 @@ std::string describeByte(unsigned char byte);
 // that called the running C function); empty when there is none.
 std::string scriptPosition(lua_State* state, int level);
 
+// The arguments of a call to print, as Lua's own print writes them: each
+// converted by tostring, separated by tabs.
+std::string printedText(lua_State* state);
+
 }  // namespace comm_lua

@@ -10,6 +10,7 @@
 
 #include "lua/CheckLog.h"
 #include "lua/LuaArguments.h"
+#include "lua/WrongSide.h"
 #include "lua/LuaState.h"
 #include "lua/ScriptRun.h"
 #include "sim/DeviceLine.h"
@@ -162,16 +163,7 @@ int LuaDevice::now(lua_State* state) {
 }
 
 int LuaDevice::print(lua_State* state) {
-    std::string text;
-    const int count = lua_gettop(state);
-    for (int i = 1; i <= count; ++i) {
-        size_t length = 0;
-        const char* piece = luaL_tolstring(state, i, &length);
-        if (i > 1) text += '\t';
-        text.append(piece, length);
-        lua_pop(state, 1);
-    }
-    std::cerr << "comm-host: device: " + text + "\n" << std::flush;
+    std::cerr << "comm-host: device: " + printedText(state) + "\n" << std::flush;
     return 0;
 }
 
@@ -179,6 +171,7 @@ void LuaDevice::registerDevice(const comm_host::PortSettings& line, CrcSource* c
     lua_State* state = state_.get();
     lua_newtable(state);
     registerByteHelpers(state, -1, crc);
+    markHostFunctionsAsHostSide(state, -1);
     lua_setglobal(state, "comm");
 
     lua_newtable(state);

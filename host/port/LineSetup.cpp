@@ -1,6 +1,7 @@
 #include "port/LineSetup.h"
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -57,6 +58,11 @@ tcflag_t sizeFlag(int dataBits) {
     }
 }
 
+bool isPseudoTerminal(int fd) {
+    const char* name = ttyname(fd);
+    return name != nullptr && std::strncmp(name, "/dev/pts/", 9) == 0;
+}
+
 }  // namespace
 
 std::string checkSettings(const PortSettings& settings) {
@@ -110,7 +116,17 @@ bool configureLine(int fd, const PortSettings& settings, std::string& error) {
 
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+    bool applied = tcsetattr(fd, TCSANOW, &tio) == 0;
+    // Some kernels' pseudo-terminals refuse any character frame but 8 data
+    // bits without parity, though a pty has no wire to frame. A simulated
+    // device times its characters by the settings themselves, so there the
+    // pty keeps the frame it takes and the rest of the settings apply.
+    if (!applied && errno == EINVAL && isPseudoTerminal(fd)) {
+        tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD);
+        tio.c_cflag |= CS8;
+        applied = tcsetattr(fd, TCSANOW, &tio) == 0;
+    }
+    if (!applied) {
         error = std::string("cannot apply line settings: ") + std::strerror(errno);
         return false;
     }

@@ -86,9 +86,15 @@ bool parseLine(const std::string& raw, RecordedBlock& block, bool& blank, std::s
 
 }  // namespace
 
+const char HEADER_START[] = "# comm-host recording, line ";
+
+std::string recordedLineName(const PortSettings& settings) {
+    return std::to_string(settings.baud) + " " + std::to_string(settings.dataBits) + settings.parity +
+           std::to_string(settings.stopBits);
+}
+
 std::string recordingHeader(const PortSettings& settings) {
-    std::string header = "# comm-host recording, line " + std::to_string(settings.baud) + " " +
-                         std::to_string(settings.dataBits) + settings.parity + std::to_string(settings.stopBits) + "\n";
+    std::string header = HEADER_START + recordedLineName(settings) + "\n";
     header += "# seconds since the start, TX sent by the host / RX received by it, the bytes in hexadecimal\n";
     return header;
 }
@@ -106,7 +112,8 @@ std::string recordingLine(std::chrono::microseconds at, bool sentByHost, const u
     return line + "  # " + asText(bytes, count) + "\n";
 }
 
-bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& error) {
+bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& line,
+                   std::string& error) {
     if (!readableAsFile(path, error)) return false;
     std::ifstream in(path);
     if (!in) {
@@ -114,13 +121,16 @@ bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, 
         return false;
     }
     blocks.clear();
+    line.clear();
     int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string text; std::getline(in, text);) {
         ++lineNumber;
+        if (lineNumber == 1 && text.compare(0, std::strlen(HEADER_START), HEADER_START) == 0)
+            line = text.substr(std::strlen(HEADER_START));
         RecordedBlock block;
         bool blank = false;
         std::string reason;
-        if (!parseLine(line, block, blank, reason)) {
+        if (!parseLine(text, block, blank, reason)) {
             error = path + ":" + std::to_string(lineNumber) + ": " + reason;
             return false;
         }

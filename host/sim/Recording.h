@@ -27,11 +27,20 @@ struct RecordedBlock {
 
 // The first line of a recording: what the line was set to.
 std::string recordingHeader(const PortSettings& settings);
+// The line as that header names it: "9600 8N1".
+std::string recordedLineName(const PortSettings& settings);
 // One line, newline included.
 std::string recordingLine(std::chrono::microseconds at, bool sentByHost, const unsigned char* bytes, size_t count);
 
 // Reads a recording; false and "FILE:LINE: reason" in `error` when a line is
-// not of the format above or the file cannot be read.
-bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& error);
+// not of the format above or the file cannot be read. `line` gets the line
+// its header names ("9600 8N1"), empty for a recording without the header.
+bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& line,
+                   std::string& error);
+// The same, for a reader that has no use for the header's line.
+inline bool readRecording(const std::string& path, std::vector<RecordedBlock>& blocks, std::string& error) {
+    std::string line;
+    return readRecording(path, blocks, line, error);
+}
 
 }  // namespace comm_host

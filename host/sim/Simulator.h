@@ -51,7 +51,7 @@ public:
     const std::string& portPath() const;
     // Ends the device thread and waits for it; later calls do nothing.
     void stop();
-    // Set once the behaviour broke off with an error (a device script's,
+    // Set once the behaviour broke off with an error (a Lua device's,
     // say): a one-line message. Safe from any thread.
     bool failed() const;
     std::string failure() const;

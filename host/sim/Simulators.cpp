@@ -1,3 +1,4 @@
+#include <iostream>
 #include <iterator>
 
 #include "sim/Devices.h"
@@ -26,7 +27,14 @@ std::unique_ptr<SimulatedDevice> startSimulator(const std::string& name, const D
     const std::string replay = "replay:";
     if (name.compare(0, replay.size(), replay) == 0) {
         std::vector<RecordedBlock> recording;
-        if (!readRecording(name.substr(replay.size()), recording, error)) return nullptr;
+        std::string recordedLine;
+        if (!readRecording(name.substr(replay.size()), recording, recordedLine, error)) return nullptr;
+        // A recording made on another line still plays, at its recorded
+        // times; a script tried against it would meet another pace on the
+        // panel, which is worth a word.
+        if (!recordedLine.empty() && recordedLine != recordedLineName(options.line))
+            std::cerr << "comm-host: replay: recorded on a line of " << recordedLine << ", played on "
+                      << recordedLineName(options.line) << "; the replies keep their recorded times\n";
         return SimulatedDevice::start(makeReplayDevice(recording), options, error);
     }
     for (const Entry& device : devices) {

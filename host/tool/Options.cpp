@@ -80,11 +80,7 @@ bool convert(const RawOptions& raw, ToolOptions& options, DeviceSettings& settin
         error = "--color '" + raw.color + "': use auto, always or never";
         return false;
     }
-    if (!convertSimulationOptions(raw.sim, options.sim, error)) return false;
-    if (options.sim.faults.any() && options.simulator.empty()) {
-        error = "--sim-faults needs a simulated device (--simulate); a real port's line is as it is";
-        return false;
-    }
+    if (!convertSimulationOptions(raw.sim, !options.simulator.empty(), options.sim, error)) return false;
     const std::string lineError = checkSettings(options.line);
     if (!lineError.empty()) {
         error = lineError;
@@ -154,48 +150,50 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     ToolOptions result;
 
     app.add_option("script", result.scriptPath,
-                   "Command script: one command string a line, # comments; - reads stdin; FILE.lua runs as Lua");
-    app.add_option("-e,--execute", result.commands, "Run this command string (repeatable, runs before the script)")
+                   "Command script: one command string a line, # comments; - reads stdin; FILE.lua runs as Lua")->type_name("SCRIPT");
+    app.add_option("-e,--execute", result.commands, "Run this command string (repeatable, runs before the script)")->type_name("CMD")
         ->allow_extra_args(false);
 
-    auto* port = app.add_option("-p,--port", result.portPath, "Serial device, e.g. /dev/ttyUSB0")->group("Line");
+    auto* port = app.add_option("-p,--port", result.portPath, "Serial device, e.g. /dev/ttyUSB0")->type_name("PATH")->group("Line");
     app.add_option("-s,--simulate", result.simulator,
-                   "Talk to a simulated device instead of a port: a built-in one, FILE.lua or replay:FILE")
+                   "Talk to a simulated device instead of a port: a built-in one, FILE.lua or replay:FILE")->type_name("DEVICE")
         ->excludes(port)
         ->group("Line");
     app.add_option("-b,--baud", result.line.baud,
-                   "Baud rate: a standard one, or any from 50 to 12000000 (250000, 31250, ...)")->capture_default_str()->group("Line");
+                   "Baud rate: a standard one, or any from 50 to 12000000 (250000, 31250, ...)")
+        ->type_name("RATE")
+        ->capture_default_str()->group("Line");
     app.add_option("--databits", result.line.dataBits, "Data bits, 5 to 8")->capture_default_str()->group("Line");
-    app.add_option("--parity", raw.parity, "Parity: N, E or O")->capture_default_str()->group("Line");
+    app.add_option("--parity", raw.parity, "Parity: N, E or O")->type_name("N|E|O")->capture_default_str()->group("Line");
     app.add_option("--stopbits", result.line.stopBits, "Stop bits, 1 or 2")->capture_default_str()->group("Line");
-    app.add_option("--flow", raw.flow, "Flow control: none, rtscts or xonxoff")->capture_default_str()->group("Line");
+    app.add_option("--flow", raw.flow, "Flow control: none, rtscts or xonxoff")->type_name("MODE")->capture_default_str()->group("Line");
     addSimulationOptions(app, raw.sim, result.sim, result.line);
 
-    app.add_option("--var", raw.vars, "Declare a host variable NAME:int|double|string[=VALUE] (repeatable)")
+    app.add_option("--var", raw.vars, "Declare a host variable NAME:int|double|string[=VALUE] (repeatable)")->type_name("NAME:TYPE")
         ->allow_extra_args(false)
         ->group("Device");
-    app.add_option("--vars", raw.varFiles, "Read variable declarations from FILE, one a line")
+    app.add_option("--vars", raw.varFiles, "Read variable declarations from FILE, one a line")->type_name("FILE")
         ->allow_extra_args(false)
         ->group("Device");
     auto* set = app.add_option("--set", raw.sets,
-                               "Device settings, e.g. protocol=1,endmode=0,wait=500,stopchar=13,stoplen=8,startchar=2")
+                               "Device settings, e.g. protocol=1,endmode=0,wait=500,stopchar=13,stoplen=8,startchar=2")->type_name("LIST")
                     ->allow_extra_args(false)
                     ->group("Device");
-    app.add_option("--blob", raw.blobFile, "Hand this configuration blob file to the device as it stands")
+    app.add_option("--blob", raw.blobFile, "Hand this configuration blob file to the device as it stands")->type_name("FILE")
         ->excludes(set)
         ->group("Device");
-    app.add_option("--name", result.deviceName, "Device name given to the driver")
+    app.add_option("--name", result.deviceName, "Device name given to the driver")->type_name("NAME")
         ->capture_default_str()
         ->group("Device");
     app.add_option("--driver", result.driverPath,
-                   "Driver plug-in to load (default: the one installed or built with the tool)")
+                   "Driver plug-in to load (default: the one installed or built with the tool)")->type_name("FILE")
         ->group("Device");
 
-    app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")
+    app.add_option("--write", raw.writes, "Channel write CH=VALUE[:int|double|string] after the commands (repeatable)")->type_name("CH=VALUE")
         ->allow_extra_args(false)
         ->group("Actions");
     app.add_option("--poll", raw.polls,
-                   "Poll the device N times after the writes, printing each delivery; 0 polls until Ctrl-C")
+                   "Poll the device N times after the writes, printing each delivery; 0 polls until Ctrl-C")->type_name("N")
         ->group("Actions");
     app.add_flag("-i,--interactive", result.interactive,
                  "After the commands, writes and polls, go on at the prompt (or with standard input)")
@@ -212,9 +210,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, ToolOptions& opt
     app.add_flag("--no-lint", result.noLint, "Do not warn about likely typos in commands before running them")
         ->group("Output");
     app.add_flag("--tap", result.tap, "Print a Lua script's checks as TAP")->group("Output");
-    app.add_option("--junit", result.junitPath, "Write a Lua script's checks to FILE as JUnit XML")->group("Output");
+    app.add_option("--junit", result.junitPath, "Write a Lua script's checks to FILE as JUnit XML")->type_name("FILE")->group("Output");
     app.add_flag("--trace", result.trace, "Show every byte sent and received, timestamped")->group("Output");
-    app.add_option("--color", raw.color, "Highlight failures: auto (when stdout is a terminal), always, never")
+    app.add_option("--color", raw.color, "Highlight failures: auto (when stdout is a terminal), always, never")->type_name("WHEN")
         ->capture_default_str()
         ->group("Output");
 

@@ -22,11 +22,13 @@ struct SimulationChoices {
 
 // The texts as CLI11 collects them.
 struct RawSimulationOptions {
-    std::string timing = "line";
+    std::string timing;  // empty: not given, the line's own pace
     std::string faults;
 };
 
 void addSimulationOptions(CLI::App& app, RawSimulationOptions& raw, SimulationChoices& choices, PortSettings& line);
-bool convertSimulationOptions(const RawSimulationOptions& raw, SimulationChoices& choices, std::string& error);
+// `simulated`: --simulate was given; the options are refused without it.
+bool convertSimulationOptions(const RawSimulationOptions& raw, bool simulated, SimulationChoices& choices,
+                              std::string& error);
 
 }  // namespace comm_host

@@ -44,7 +44,7 @@ void addWorkbenchOptions(CLI::App& app, ToolOptions& options, WorkbenchRaw& raw)
         ->check(CLI::Range(0.001, 1e7))
         ->group("Actions");
     app.add_flag("--reconnect", options.reconnect,
-                 "When the port goes away, wait for it to come back and go on (instead of exit status 2)")
+                 "When the port is missing at the start or goes away, wait for it and go on (instead of exit status 2)")
         ->group("Line");
     app.add_option("--rts", raw.rts, "Set RTS on or off after opening the port")->type_name("on|off")->group("Line");
     app.add_option("--dtr", raw.dtr, "Set DTR on or off after opening the port")->type_name("on|off")->group("Line");

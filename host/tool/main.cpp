@@ -107,7 +107,8 @@ bool openLine(const ToolOptions& options, comm_lua::CrcSource& crc, Line& line, 
         path = line.simulator->portPath();
     }
     if (path.empty()) return true;
-    line.port = SerialPort::open(path, options.line, error);
+    line.port = options.reconnect && !line.simulator ? openOrAwaitPort(path, options.line, std::cerr, error)
+                                                     : SerialPort::open(path, options.line, error);
     return line.port != nullptr;
 }
 

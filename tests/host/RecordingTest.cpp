@@ -33,8 +33,10 @@ TEST_F(Recording, LinesReadBackAsTheyWereWritten) {
           "\n" + comm_host::recordingLine(microseconds(1290000), false,
                                           reinterpret_cast<const unsigned char*>(rx.data()), rx.size()));
     std::vector<RecordedBlock> blocks;
+    std::string line;
     std::string error;
-    ASSERT_TRUE(comm_host::readRecording(path, blocks, error)) << error;
+    ASSERT_TRUE(comm_host::readRecording(path, blocks, line, error)) << error;
+    EXPECT_EQ(line, "9600 8N1");
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0].at, microseconds(1234567));
     EXPECT_TRUE(blocks[0].sentByHost);
@@ -70,20 +72,22 @@ TEST_F(Recording, ABadLineIsRefusedWithItsNumber) {
     for (const auto& c : cases) {
         save(std::string("# header\n0.1 TX 01\n") + c.line + "\n");
         std::vector<RecordedBlock> blocks;
+        std::string line;
         std::string error;
-        EXPECT_FALSE(comm_host::readRecording(path, blocks, error)) << c.line;
+        EXPECT_FALSE(comm_host::readRecording(path, blocks, line, error)) << c.line;
         EXPECT_NE(error.find(path + ":3: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::vector<RecordedBlock> blocks;
+    std::string line;
     std::string error;
-    EXPECT_FALSE(comm_host::readRecording("/nonexistent/recording.txt", blocks, error));
+    EXPECT_FALSE(comm_host::readRecording("/nonexistent/recording.txt", blocks, line, error));
     EXPECT_NE(error.find("/nonexistent/recording.txt"), std::string::npos) << error;
     // A directory would read as an empty recording, a device as one line
     // that never ends.
-    EXPECT_FALSE(comm_host::readRecording("/", blocks, error));
+    EXPECT_FALSE(comm_host::readRecording("/", blocks, line, error));
     EXPECT_NE(error.find("cannot read '/': a directory"), std::string::npos) << error;
-    EXPECT_FALSE(comm_host::readRecording("/dev/zero", blocks, error));
+    EXPECT_FALSE(comm_host::readRecording("/dev/zero", blocks, line, error));
     EXPECT_NE(error.find("cannot read '/dev/zero': a device, not a file"), std::string::npos) << error;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 
 #include "ScriptBench.h"
 #include "checks/CrcCatalogue.h"
@@ -153,6 +154,29 @@ TEST(CommChecks, AFailedCheckShowsItsLineAndTheScriptGoesOn) {
     ASSERT_EQ(bench.checks.records().size(), 4u);
     EXPECT_EQ(bench.checks.failedCount(), 3u);
     EXPECT_EQ(bench.checks.records()[0].where, "case:1");
+}
+
+// print joins its arguments as Lua's own does and takes the form of the
+// output, so that a JSON or TAP reader meets only lines of its own.
+TEST(CommChecks, PrintTakesTheFormOfTheOutput) {
+    ScriptBench bench;
+    EXPECT_EQ(bench.run("print('weight', 1.5, nil, true) return 'went on'"), "went on");
+    EXPECT_EQ(bench.checkLines.str(), "weight\t1.5\tnil\ttrue\n");
+
+    const struct {
+        comm_lua::CheckStyle style;
+        const char* shown;
+    } styles[] = {
+        {comm_lua::CheckStyle::Text, "two\nlines \"q\"\n"},
+        {comm_lua::CheckStyle::Tap, "# two\n# lines \"q\"\n"},
+        {comm_lua::CheckStyle::Json, "{\"print\":\"two\\nlines \\\"q\\\"\"}\n"},
+    };
+    for (const auto& c : styles) {
+        std::ostringstream out;
+        comm_lua::CheckLog log(out, c.style);
+        log.print("two\nlines \"q\"");
+        EXPECT_EQ(out.str(), c.shown);
+    }
 }
 
 TEST(CommChecks, EchoTurnsTheCommandLinesOffAndOn) {

@@ -8,7 +8,9 @@ endif()
 execute_process(COMMAND ${INSTALL_DEPS} --list OUTPUT_VARIABLE full)
 string(REPLACE "\n" ";" demo "${demo}")
 string(REPLACE "\n" ";" full "${full}")
-foreach(needed cmake g++ make pkg-config libcli11-dev nlohmann-json3-dev libedit-dev)
+# What a configure of the release preset finds as REQUIRED outside the tests.
+foreach(needed cmake g++ make pkg-config libcli11-dev nlohmann-json3-dev libedit-dev liblua5.4-dev libelf-dev
+        libfast-float-dev)
   if(NOT needed IN_LIST demo)
     message(FATAL_ERROR "the demo's packages lack ${needed}: ${demo}")
   endif()

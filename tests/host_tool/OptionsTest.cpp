@@ -32,7 +32,6 @@ TEST(Options, FullCommandLineLandsInItsFields) {
                      "--driver",   "/opt/libComm.so",
                      "--color",    "never",
                      "--gap",      "45",
-                     "--sim-timing", "instant",
                      "--record",   "session.rec",
                      "script.cmds"},
                     o, message),
@@ -60,9 +59,17 @@ TEST(Options, FullCommandLineLandsInItsFields) {
     EXPECT_EQ(o.color, ColorMode::Never);
     EXPECT_EQ(o.scriptPath, "script.cmds");
     EXPECT_EQ(o.line.gapMs, 45);
-    EXPECT_EQ(o.sim.timing, LineTiming::Instant);
     EXPECT_EQ(o.sim.recordPath, "session.rec");
     EXPECT_TRUE(o.hasWork());
+}
+
+TEST(Options, TimingOfASimulatedLine) {
+    for (const char* timing : {"instant", "line"}) {
+        ToolOptions o;
+        std::string message;
+        ASSERT_EQ(parse({"--simulate", "echo", "--sim-timing", timing}, o, message), ParseOutcome::Run) << message;
+        EXPECT_EQ(o.sim.timing, std::string(timing) == "instant" ? LineTiming::Instant : LineTiming::Line);
+    }
 }
 
 TEST(Options, FaultsAndSeedOfASimulatedDevice) {
@@ -119,6 +126,11 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
         {{"--sim-timing", "fast"}, "--sim-timing"},
         {{"--sim-faults", "drop=2"}, "drop needs a probability"},
         {{"--port", "/dev/ttyUSB0", "--sim-faults", "drop=0.1"}, "--simulate"},
+        {{"--port", "/dev/ttyUSB0", "--sim-faults", "drop=0"}, "--sim-faults needs a simulated device"},
+        {{"--port", "/dev/ttyUSB0", "--sim-timing", "instant"}, "--sim-timing needs a simulated device"},
+        {{"--port", "/dev/ttyUSB0", "--sim-timing", "line"}, "--sim-timing needs a simulated device"},
+        {{"--port", "/dev/ttyUSB0", "--seed", "7"}, "--seed needs a simulated device"},
+        {{"--sim-timing", "instant", "-e", "READ(r)"}, "--sim-timing needs a simulated device"},
         {{"--sim-faults", "hiss=0.1"}, "hiss"},
         {{"--seed", "x"}, "--seed"},
     };

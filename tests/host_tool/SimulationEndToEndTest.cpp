@@ -59,6 +59,20 @@ TEST(SimulatedLine, ALongReplyNeedsItsLineTime) {
 
 // The text device answers PARTS? in three pieces 100 ms apart: a read by
 // time (end mode 2) ends at the first 20 ms silence, unless --gap is longer.
+// Every character frame a panel's line may have works on a simulated
+// device, also where the pseudo-terminal itself takes 8N1 only.
+TEST(SimulatedLine, EveryCharacterFrameTalksToASimulatedDevice) {
+    for (const std::vector<std::string>& frame :
+         {std::vector<std::string>{"--databits", "7", "--parity", "E"},
+          std::vector<std::string>{"--parity", "O", "--stopbits", "2"},
+          std::vector<std::string>{"--databits", "5", "--parity", "N"}}) {
+        const ToolRun r = run(with(frame, {"--simulate", "echo", "--set", "stoplen=2", "--var", "r:string", "--var",
+                                           "st:double", "-e", "SENDANDRECV(0102,r,st)"}));
+        EXPECT_EQ(r.exitCode, 0) << frame[1] << frame[3] << ": " << r.err;
+        EXPECT_EQ(r.out, "SENDANDRECV(0102,r,st) -> 0   r=\"0102\"  st=0\n") << frame[1] << frame[3];
+    }
+}
+
 TEST(SimulatedLine, GapDecidesWhereAReadByTimeEnds) {
     const std::vector<std::string> args = {"--simulate", "text", "--set", "protocol=0,endmode=2,wait=500", "--var",
                                            "cmd:string=PARTS?\r", "--var", "r:string", "--var", "st:double", "-e",
@@ -103,6 +117,13 @@ TEST(SimulatedLine, ARecordedModbusSessionReplaysWithTheSameResults) {
     EXPECT_EQ(replayed.exitCode, live.exitCode);
     // The request without CRC got no reply in the recording either.
     EXPECT_EQ(replayed.err, "") << "every request was found in the recording";
+
+    // Played on another line, the same answers come, with a word that the
+    // panel's line will pace them otherwise.
+    const ToolRun elsewhere = run(with({"--simulate", "replay:" + recording, "--baud", "19200", "--parity", "E"}, session));
+    EXPECT_EQ(elsewhere.out, live.out);
+    EXPECT_EQ(elsewhere.err, "comm-host: replay: recorded on a line of 9600 8N1, played on 19200 8E1; the replies keep "
+                             "their recorded times\n");
 }
 
 TEST(SimulatedLine, AnUnreadableOrUnwritableRecordingIsAUsageError) {

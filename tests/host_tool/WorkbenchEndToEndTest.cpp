@@ -228,6 +228,47 @@ TEST(Workbench, ReconnectWaitsForAPortThatWentAwayAndGoesOn) {
     EXPECT_EQ(r.exitCode, 1) << "the exchange the unplugging cut fails the run\n" << r.err;
 }
 
+// An adapter not yet plugged in when the run starts is waited for as one
+// that went away; without --reconnect, or when the path is there but no
+// serial port, the run ends at once.
+TEST(Workbench, ReconnectWaitsForAPortThatIsNotThereYet) {
+    const TempDirectory dir;
+    PluggablePty device(dir.file("ttyV1"), true);
+    device.unplug();
+    const std::vector<std::string> exchange{"--set", "protocol=1,endmode=1,stoplen=2,wait=200", "--var", "r:string",
+                                            "--var", "st:double", "-e", "SENDANDRECV(0102,r,st)"};
+    ToolProcess tool(with({"--port", device.link(), "--reconnect"}, exchange));
+    ASSERT_TRUE(tool.waitFor("waiting for it to appear")) << tool.sofar().err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few tries find nothing
+    device.plugIn();
+    const ToolRun r = tool.finish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("SENDANDRECV(0102,r,st) -> 0   r=\"0102\"  st=0"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("serial port " + device.link() + " is there; going on"), std::string::npos) << r.err;
+
+    ToolProcess given_up({"--port", dir.file("ttyNever"), "--reconnect", "-e", "WRITE(01)"});
+    ASSERT_TRUE(given_up.waitFor("waiting for it to appear")) << given_up.sofar().err;
+    given_up.interrupt();
+    const ToolRun stopped = given_up.finish();
+    EXPECT_EQ(stopped.exitCode, 2) << stopped.err;
+    EXPECT_NE(stopped.err.find("never appeared"), std::string::npos) << stopped.err;
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* told;
+    };
+    const Case atOnce[] = {
+        {{"--port", dir.file("ttyNever"), "-e", "WRITE(01)"}, "No such file"},
+        {{"--port", "/dev/null", "--reconnect", "-e", "WRITE(01)"}, "not a serial port"},
+    };
+    for (const Case& c : atOnce) {
+        const ToolRun refused = runTool(c.args);
+        EXPECT_EQ(refused.exitCode, 2) << c.args[1];
+        EXPECT_NE(refused.err.find(c.told), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.err.find("waiting"), std::string::npos) << refused.err;
+    }
+}
+
 // socat's pseudo-terminal behind a link, with cat on its far side as the
 // echoing device: stopping socat removes the link, as unplugging an adapter
 // removes its node; starting it again makes a new pty behind the same link.

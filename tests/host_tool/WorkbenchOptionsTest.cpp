@@ -120,6 +120,8 @@ TEST(WorkbenchOptions, HelpListsTheSimulatedDevicesAndTheDirectives) {
                              "  stx ",
                              "  stream ",
                              "  modbus ",
+                             "  FILE.lua ",
+                             "  replay:FILE ",
                              ":run FILE",
                              ":set NAME=VALUE",
                              ":rts on|off",

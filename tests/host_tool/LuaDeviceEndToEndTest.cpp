@@ -28,7 +28,7 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 }
 
 // "PING\r" in, "PONG\r" out 50 ms later, by each receive the driver has.
-TEST(DeviceScript, PingDeviceAnswersEveryReceiveMode) {
+TEST(LuaDevice, PingDeviceAnswersEveryReceiveMode) {
     const std::vector<std::string> device = {"--simulate", PING, "--var", "cmd:string=PING\r", "--var", "r:string",
                                              "--var", "st:double"};
     const struct {
@@ -57,7 +57,7 @@ TEST(DeviceScript, PingDeviceAnswersEveryReceiveMode) {
 }
 
 // A line every 100 ms, read by stop character, by length, and by polls.
-TEST(DeviceScript, StreamingScaleFeedsReadsAndPolls) {
+TEST(LuaDevice, StreamingScaleFeedsReadsAndPolls) {
     const std::string line = "ST,GS,+0001.25kg\\r\\n";
     const ToolRun reads = run({"--simulate", SCALE, "--set", "protocol=0,endmode=0,stopchar=10", "--var", "w:string",
                                "--var", "st:double", "-e", "READ(w,st)", "-e", "READ(w,st)", "-e",
@@ -81,7 +81,7 @@ TEST(DeviceScript, StreamingScaleFeedsReadsAndPolls) {
 }
 
 // The same devices from a Lua script of comm-host.
-TEST(DeviceScript, LuaScriptOfTheHostTalksToLuaDevices) {
+TEST(LuaDevice, LuaScriptOfTheHostTalksToLuaDevices) {
     TempDirectory dir;
     const std::string script = dir.file("check.lua");
     std::ofstream(script) << R"lua(comm.var("cmd", "string", "PING\r")
@@ -99,7 +99,7 @@ comm.check(comm.clock() - before >= 0.05, "no sooner than 50 ms")
     EXPECT_NE(r.out.find("all 2 checks passed"), std::string::npos) << r.out;
 }
 
-TEST(DeviceScript, AScriptErrorEndsTheRunWithItsFileAndLine) {
+TEST(LuaDevice, AScriptErrorEndsTheRunWithItsFileAndLine) {
     TempDirectory dir;
     const struct {
         const char* what;
@@ -127,9 +127,37 @@ TEST(DeviceScript, AScriptErrorEndsTheRunWithItsFileAndLine) {
     }
 }
 
+// The two kinds of Lua file look alike; one given to the other's place says
+// so at the line that gave it away, and a host script may still have a
+// global of its own named device.
+TEST(LuaDevice, AFileGivenToTheWrongSideSaysWhereItBelongs) {
+    TempDirectory dir;
+    const std::string own = dir.file("own.lua");
+    std::ofstream(own) << "device = {name = 'pump'}\nprint(device.name)\n";
+    const ToolRun ownGlobal = run({"--simulate", "echo", own});
+    EXPECT_EQ(ownGlobal.exitCode, 0) << ownGlobal.err;
+    EXPECT_EQ(ownGlobal.out, "pump\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string told;
+    } cases[] = {
+        {{"--simulate", "echo", PING}, PING + ":7: device.terminator is for Lua devices: give this file to --simulate"},
+        {{"--simulate", EXAMPLES + "/modbus-read.lua", "-e", "READ(r)"},
+         EXAMPLES + "/modbus-read.lua:11: comm.var is for the host's scripts: give this file to comm-host as its "
+                    "script, not to --simulate"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.told;
+        EXPECT_NE(r.err.find("comm-host: " + c.told), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line\n" << r.err;
+    }
+}
+
 // The rest of the device table: the line settings, cancelling a timer, the
 // device's clock.
-TEST(DeviceScript, TimersCancelAndTheDeviceKnowsItsLine) {
+TEST(LuaDevice, TimersCancelAndTheDeviceKnowsItsLine) {
     TempDirectory dir;
     const std::string path = dir.file("timers.lua");
     std::ofstream(path) << R"lua(device.terminator = "\r"
@@ -160,7 +188,7 @@ end)
 
 // A handler that never returns leaves the host without an answer, as a hung
 // device would, but cannot keep the run from ending.
-TEST(DeviceScript, AHandlerCaughtInALoopDoesNotHoldUpTheEnd) {
+TEST(LuaDevice, AHandlerCaughtInALoopDoesNotHoldUpTheEnd) {
     TempDirectory dir;
     const std::string path = dir.file("loop.lua");
     std::ofstream(path) << "device.terminator = '\\r'\ndevice.on_frame(function(f)\n  while true do end\nend)\n";
@@ -170,7 +198,7 @@ TEST(DeviceScript, AHandlerCaughtInALoopDoesNotHoldUpTheEnd) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
 }
 
-TEST(DeviceScript, ShippedModbusAndTextDevicesAnswer) {
+TEST(LuaDevice, ShippedModbusAndTextDevicesAnswer) {
     const ToolRun modbus = run({"--simulate", EXAMPLES + "/devices/modbus-slave.lua", EXAMPLES + "/modbus-read.cmds"});
     EXPECT_NE(modbus.out.find("reply=\"010306006400C8012CD10E\"  st=0"), std::string::npos) << modbus.out;
     EXPECT_NE(modbus.out.find("check=\"0000\""), std::string::npos) << modbus.out;
