@@ -44,21 +44,13 @@ void reap(pid_t pid, ToolRun& run) {
     if (run.leftProcesses) kill(-pid, SIGKILL);
 }
 
-}  // namespace
-
-ToolRun runTool(const std::vector<std::string>& args, const std::string& input, int timeoutSeconds) {
-    return runProgram(COMM_HOST_BINARY, args, input, timeoutSeconds);
-}
-
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                   int timeoutSeconds) {
-    ToolRun run;
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
+// Starts the program in a process group of its own with its standard
+// streams on the three pipes.
+pid_t spawnOnPipes(const std::string& program, const std::vector<std::string>& args, int in[2], int out[2],
+                   int err[2]) {
     std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv = argvOf(argvText);
-
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
@@ -72,6 +64,21 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
         _exit(127);
     }
     setpgid(pid, pid);  // also here, so that the group exists before any kill
+    return pid;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& args, const std::string& input, int timeoutSeconds) {
+    return runProgram(COMM_HOST_BINARY, args, input, timeoutSeconds);
+}
+
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                   int timeoutSeconds) {
+    ToolRun run;
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
+    const pid_t pid = spawnOnPipes(program, args, in, out, err);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -195,23 +202,7 @@ bool someoneHolds(const std::string& path) {
 ToolProcess::ToolProcess(const std::vector<std::string>& args) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
-    std::vector<std::string> argvText{COMM_HOST_BINARY};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv = argvOf(argvText);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        closeBoth(in);
-        closeBoth(out);
-        closeBoth(err);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    pid_ = pid;
+    pid_ = spawnOnPipes(COMM_HOST_BINARY, args, in, out, err);
     closeBoth(in);
     close(out[1]);
     close(err[1]);
