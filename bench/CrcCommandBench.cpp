@@ -70,6 +70,10 @@ struct Plain {
             for (uint32_t b = 0; b < 256; ++b) table[k][b] = (table[k - 1][b] >> 8) ^ table[0][table[k - 1][b] & 0xFF];
         }
     }
+    // Kept out of line so that callgrind can count it apart (bench/instructions.py).
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
     uint32_t crc(const std::string& hex, std::vector<unsigned char>& bytes) const {
         const size_t n = hex.size() / 2;
         bytes.resize(n);

@@ -1,5 +1,6 @@
 #include "service/HexConvert.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +25,22 @@ struct DigitTable {
     }
 };
 constexpr DigitTable DIGITS;
+
+// A pair's byte as high[first] | low[second]: a digit's value already in its
+// place, and for anything else a bit above the byte that survives the OR.
+constexpr unsigned NOT_A_DIGIT = 0x100;
+struct PairTables {
+    uint16_t high[256];
+    uint16_t low[256];
+    constexpr PairTables() : high{}, low{} {
+        for (int c = 0; c < 256; ++c) {
+            const int d = DIGITS.value[c];
+            high[c] = static_cast<uint16_t>(d < 0 ? NOT_A_DIGIT : static_cast<unsigned>(d) << 4);
+            low[c] = static_cast<uint16_t>(d < 0 ? NOT_A_DIGIT : static_cast<unsigned>(d));
+        }
+    }
+};
+constexpr PairTables PAIRS;
 
 int digitValue(char c) noexcept { return DIGITS.value[static_cast<unsigned char>(c)]; }
 
@@ -103,12 +120,28 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 namespace comm {
 
 bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
-    for (size_t k = 0; k < count; ++k) {
-        const int h = digitValue(text[2 * k]), l = digitValue(text[2 * k + 1]);
-        if ((h | l) < 0) return false;
-        out[k] = static_cast<unsigned char>(h * 16 + l);
+    // The refusal is OR-ed into the bytes themselves and tested once per
+    // eight pairs: a test per pair costs more than the look-ups it guards.
+    // The compiler keeps the eight pairs of a block in registers.
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const auto& high = PAIRS.high;
+    const auto& low = PAIRS.low;
+    unsigned refused = 0;
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8, in += 16) {
+        for (size_t j = 0; j < 8; ++j) {
+            const unsigned byte = high[in[2 * j]] | low[in[2 * j + 1]];
+            refused |= byte;
+            out[k + j] = static_cast<unsigned char>(byte);
+        }
+        if ((refused & NOT_A_DIGIT) != 0) return false;
     }
-    return true;
+    for (; k < count; ++k, in += 2) {
+        const unsigned byte = high[in[0]] | low[in[1]];
+        refused |= byte;
+        out[k] = static_cast<unsigned char>(byte);
+    }
+    return (refused & NOT_A_DIGIT) == 0;
 }
 
 void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
