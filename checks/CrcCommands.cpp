@@ -59,13 +59,22 @@ uint32_t hexParameter(QOLT_DATA& data, std::string_view argument) {
     return static_cast<uint32_t>(value);
 }
 
+// What "%.*X" prints, written here: the C library's formatting cost more
+// than the CRC of a short text, and it is the only form these commands print.
+CString upperHex(uint32_t value, int minDigits) {
+    char digits[8];
+    int count = 0;
+    do {
+        digits[7 - count++] = "0123456789ABCDEF"[value & 0xFu];
+        value >>= 4;
+    } while (value != 0);
+    while (count < minDigits) digits[7 - count++] = '0';
+    return CString(digits + 8 - count, count);
+}
+
 // Printed with at least two digits and no further leading zeros: a 16-bit
 // 007E shows as 7E.
-CString printCrc(uint64_t crc) {
-    CString text;
-    text.Format("%.2X", static_cast<unsigned>(crc & 0xFFFFFFFFu));
-    return text;
-}
+CString printCrc(uint64_t crc) { return upperHex(static_cast<uint32_t>(crc & 0xFFFFFFFFu), 2); }
 
 // Hexadecimal data as these commands take it: an empty or odd-length text
 // simply gives no bytes.
@@ -109,13 +118,9 @@ public:
         }
     }
     CString text() const {
-        CString out;
-        if (type_ == 0) {
-            out.Format("%02X", xor_);
-        } else if (isPreset()) {
-            out.Format("%04X", static_cast<unsigned>(engine_->finish(reg_)));
-        }
-        return out;
+        if (type_ == 0) return upperHex(xor_, 2);
+        if (isPreset()) return upperHex(static_cast<uint32_t>(engine_->finish(reg_)), 4);
+        return CString();
     }
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,6 +67,39 @@ TEST_F(CrcCommands, PrintingAndDocumentedValues) {
         {"CRC8(313233343536373839, 7,0,55,R)", "A1"},
     };
     for (const Case& c : cases) EXPECT_EQ(result(c.command), c.stored) << c.command;
+}
+
+// The result is printed without the C library: over no data a free CRC is
+// its initial value XOR the final XOR, so every digit count can be asked for
+// and compared with what the format conversion prints with two or four digits
+// at least ("%02X" and "%04X" print as "%.2X" and "%.4X" do).
+TEST_F(CrcCommands, ResultsPrintAsTheFormatConversionPrintsThem) {
+    auto printed = [](int digits, unsigned value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.*X", digits, value);
+        return std::string(text);
+    };
+    struct Case {
+        const char* keyword;
+        unsigned mask;
+    };
+    const Case widths[] = {{"CRC8", 0xFFu}, {"CRC16", 0xFFFFu}, {"CRC32", 0xFFFFFFFFu}};
+    const unsigned values[] = {0x0,     0x1,      0xF,       0x10,       0x7E,       0xFF,       0x100,
+                               0xABC,   0xFFFF,   0x10000,   0x12345,    0x0FFFFFFF, 0x10000000, 0x80000001,
+                               0xFFFFFFFF};
+    for (const Case& w : widths) {
+        for (unsigned v : values) {
+            char args[64];
+            std::snprintf(args, sizeof args, "(,7,0,%X,R)", v);
+            EXPECT_EQ(result(std::string(w.keyword) + args), printed(2, v & w.mask)) << w.keyword << args;
+        }
+    }
+    // CHECKCRC1 prints its presets with four digits and the XOR with two.
+    dev.host.intVar("S", 0);
+    EXPECT_EQ(result("CHECKCRC1(,0,5,R,S)"), printed(4, 0xFFFF));
+    EXPECT_EQ(result("CHECKCRC1(,0,1,R,S)"), printed(4, 0));
+    EXPECT_EQ(result("CHECKCRC1(0102,0,0,R,S)"), printed(2, 3));
+    EXPECT_EQ(result("CHECKCRC1(,0,0,R,S)"), printed(2, 0));
 }
 
 TEST_F(CrcCommands, ArgumentsComeFromVariables) {
