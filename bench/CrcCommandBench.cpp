@@ -97,6 +97,8 @@ void crcCommand(benchmark::State& state, const std::string& before, const std::s
 void Scale_CrcCmd_Crc32(benchmark::State& s) { crcCommand(s, "CRC-32(", ",r)", true, 0); }
 void Scale_CrcCmd_Crc16Modbus(benchmark::State& s) { crcCommand(s, "CRC-16/MODBUS(", ",r)", true, 0); }
 void Scale_CrcCmd_Crc16Free(benchmark::State& s) { crcCommand(s, "CRC16(", ",8005,FFFF,0,r)", true, 0); }
+// A polynomial of no catalogue row: the command builds its own tables.
+void Scale_CrcCmd_Crc16FreeOwnTables(benchmark::State& s) { crcCommand(s, "CRC16(", ",5935,FFFF,0,r)", true, 0); }
 void Scale_CrcCmd_CheckCrc(benchmark::State& s) { crcCommand(s, "CHECKCRC(", ",5,r)", false, 0); }
 // CHECKCRC1 answers 1 when done, which the value slot shows as 0.
 void Scale_CrcCmd_CheckCrc1(benchmark::State& s) { crcCommand(s, "CHECKCRC1(", ",0,5,r,st)", true, 0); }
@@ -157,6 +159,7 @@ void Baseline_HexCrc32Sliced(benchmark::State& state) {
 BENCHMARK(Scale_CrcCmd_Crc32)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_Crc16Modbus)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_Crc16Free)->Apply(crcSizes);
+BENCHMARK(Scale_CrcCmd_Crc16FreeOwnTables)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_CheckCrc)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_CheckCrc1)->Apply(crcSizes);
 BENCHMARK(Baseline_HexCrc32Sliced)->Apply(crcSizes);

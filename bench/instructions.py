@@ -10,7 +10,9 @@ baseline. The count of a command is the average over the calls of the call
 site that made the most of them (the benchmark's timing loop), so the first
 call, which builds the catalogue's tables, is left out. Per data byte is
 (count(n) - count(0)) / n: the command's fixed cost is not spread over the
-bytes. Unlike wall time on a shared machine, these counts do not move from
+bytes. Beside it, the marginal count between neighbouring sizes and the
+step that the first data brings, which that figure spreads over the bytes
+of the smallest size. Unlike wall time on a shared machine, these counts do not move from
 run to run, so a spread in them is the code's, not the load's.
 """
 
@@ -25,6 +27,7 @@ FAMILIES = [
     ("Scale_CrcCmd_Crc32", COMMAND),
     ("Scale_CrcCmd_Crc16Modbus", COMMAND),
     ("Scale_CrcCmd_Crc16Free", COMMAND),
+    ("Scale_CrcCmd_Crc16FreeOwnTables", COMMAND),
     ("Scale_CrcCmd_CheckCrc", COMMAND),
     ("Scale_CrcCmd_CheckCrc1", COMMAND),
     ("Baseline_HexCrc32Sliced", "*Plain::crc*"),
@@ -85,8 +88,9 @@ def main(argv):
             wanted.append(argv[k])
             k += 1
     families = [f for f in FAMILIES if not wanted or f[0] in wanted]
-    print("| Benchmark | " + " | ".join(f"{n} B" for n in sizes) + " | spread |")
-    print("|---|" + "---|" * (len(sizes) + 1))
+    print("| Benchmark | " + " | ".join(f"{n} B" for n in sizes) + " | spread | marginal, from size to size | "
+          "cost that comes with the first data |")
+    print("|---|" + "---|" * (len(sizes) + 3))
     for name, function in families:
         counts = {n: count(binary, f"{name}/{n}", function) for n in sizes}
         if counts.get(0) is None:
@@ -99,7 +103,14 @@ def main(argv):
             cells.append(f"{value:.2f}")
         spread = max(per_byte) / min(per_byte)
         flag = "" if spread <= FLATNESS_LIMIT else " (**not flat**)"
-        print(f"| {name} | " + " | ".join(cells) + f" | {spread:.2f}x{flag} |", flush=True)
+        # The extra instructions per extra byte between neighbouring sizes,
+        # and what the smallest size costs beyond its bytes at that rate: a
+        # step that any data brings (a long argument copied, say), which
+        # (count(n) - count(0)) / n spreads over the bytes of a small size.
+        marginal = [(counts[b] - counts[a]) / (b - a) for a, b in zip(sizes[1:], sizes[2:])]
+        step = counts[sizes[1]] - counts[0] - sizes[1] * marginal[0] if marginal else 0.0
+        print(f"| {name} | " + " | ".join(cells) + f" | {spread:.2f}x{flag} | " +
+              " / ".join(f"{m:.2f}" for m in marginal) + f" | {step:,.0f} |", flush=True)
     return 0
 
 

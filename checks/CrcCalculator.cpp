@@ -100,6 +100,11 @@ CrcCalculator::CrcCalculator(const AlgoParams& algo) noexcept
     fillFromSingleBits(table);
 }
 
+CrcCalculator::CrcCalculator(const AlgoParams& algo, const CrcCalculator& kept) noexcept
+    : params(algo), widthBits(kept.widthBits), mask(kept.mask), slices(kept.slices) {
+    for (unsigned i = 0; i < 256; ++i) table[i] = kept.table[i];
+}
+
 void CrcCalculator::attachSlices(CrcSlices& s) noexcept {
     if (widthBits < 8 || widthBits > 32 || widthBits % 8 != 0) return;
     auto& t = s.byteThenZeros;

@@ -86,11 +86,19 @@ uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
     return engine.finish(reg);
 }
 
-// Free parameters get an engine of their own per command: the driver keeps
-// nothing between calls. Its 256-entry table is cheap to build; the tables
-// for eight bytes a step pay off only over longer data, and live on the heap
-// because a host thread's stack may be small.
+// Free parameters whose width, polynomial and reflections are a catalogue
+// row's (most are: 1021 and 8005 of width 16, 04C11DB7 of width 32) take
+// that row's tables, built at the row's first use and kept as the catalogue
+// commands keep them; the command's initial value and final XOR stay its own.
+// Any other parameters get an engine of their own per command: the driver
+// keeps nothing between calls. Its 256-entry table is cheap to build; the
+// tables for eight bytes a step pay off only over longer data, and live on
+// the heap because a host thread's stack may be small.
 uint64_t freeCrcOfHex(const AlgoParams& params, std::string_view hex) {
+    if (const CrcCalculator* kept = comm::stdCrcEngineWithTablesOf(params)) {
+        const CrcCalculator engine(params, *kept);
+        return crcOfHex(engine, hex);
+    }
     constexpr size_t SLICING_PAYS_FROM_BYTES = 1024;
     if (hex.size() / 2 >= SLICING_PAYS_FROM_BYTES) {
         const std::unique_ptr<SlicedCrc> sliced(new (std::nothrow) SlicedCrc(params));

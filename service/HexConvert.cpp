@@ -63,9 +63,21 @@ inline unsigned char pairValue(char high, char low) noexcept {
     return libraryPairValue(high, low);
 }
 
-void appendHex(unsigned char byte, char* out) noexcept {
-    out[0] = HEX_DIGITS[byte >> 4];
-    out[1] = HEX_DIGITS[byte & 0x0F];
+// The two digits of every byte value, so that a byte costs one look-up and
+// one two-character copy instead of two look-ups with their shifts.
+struct DigitPairs {
+    char pair[256][2];
+    constexpr DigitPairs() : pair{} {
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = HEX_DIGITS[b >> 4];
+            pair[b][1] = HEX_DIGITS[b & 0x0F];
+        }
+    }
+};
+constexpr DigitPairs PAIR_DIGITS;
+
+void appendHex(const unsigned char* bytes, size_t count, char* out) noexcept {
+    for (size_t k = 0; k < count; ++k) std::memcpy(out + 2 * k, PAIR_DIGITS.pair[bytes[k]], 2);
 }
 }  // namespace
 
@@ -90,7 +102,7 @@ int SvrHByte2HStr(CByteArray& bytes, CString& hex) {
     const int count = bytes.GetSize();
     CString result;
     char* out = result.GetBufferSetLength(2 * count);
-    for (int k = 0; k < count; ++k) appendHex(bytes[k], out + 2 * k);
+    if (count > 0) appendHex(bytes.GetData(), static_cast<size_t>(count), out);
     hex = std::move(result);
     return 1;
 }
@@ -99,7 +111,7 @@ void SvrStr2Hbyte(CString& text, CString& hex) {
     const int count = text.GetLength();
     CString result;
     char* out = result.GetBufferSetLength(2 * count);
-    for (int k = 0; k < count; ++k) appendHex(static_cast<unsigned char>(text[k]), out + 2 * k);
+    if (count > 0) appendHex(reinterpret_cast<const unsigned char*>(text.GetString()), static_cast<size_t>(count), out);
     hex = std::move(result);
 }
 

@@ -152,6 +152,31 @@ TEST_F(CrcCommands, RandomDataAgreesWithTheBitwiseModel) {
     }
 }
 
+// Free parameters with a catalogue row's width and polynomial run on that
+// row's kept tables, with their own initial value and final XOR; the free
+// commands never reflect, so a reflected row with the same polynomial
+// (CRC-16/ARC beside CRC-16/BUYPASS) must not lend its tables. Every such
+// row, lengths around the eight-byte step and across decoding pieces.
+TEST_F(CrcCommands, FreeParametersOfACatalogueRowGiveTheModelsResult) {
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<uint32_t> any;
+    const char* names[] = {"CRC8", "CRC16", "CRC32"};
+    for (const auto& row : crc_model::catalogue()) {
+        const int w = row.params.width == 8 ? 0 : row.params.width == 16 ? 1 : 2;
+        const uint64_t mask = (uint64_t{1} << row.params.width) - 1;
+        for (size_t length : {0, 1, 7, 8, 9, 64, 65, 1000, 4097}) {
+            const auto bytes = crc_model::randomBytes(rng, length);
+            const uint32_t init = any(rng), xorOut = any(rng);
+            const crc_model::Params params{row.params.width, row.params.poly, init & mask, false, false, xorOut & mask};
+            char args[64];
+            std::snprintf(args, sizeof args, ",%X,%X,%X,R)", static_cast<unsigned>(row.params.poly), init, xorOut);
+            ASSERT_EQ(result(std::string(names[w]) + "(" + crc_model::hex(bytes) + args),
+                      crc_model::printed(crc_model::crc(params, bytes)))
+                << row.name << " " << names[w] << args << " over " << length;
+        }
+    }
+}
+
 TEST_F(CrcCommands, CheckCrcOverPlainText) {
     dev.host.intVar("number", 7).doubleVar("type", 4.6).stringVar("text", "123456789");
     struct Case {

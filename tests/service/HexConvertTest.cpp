@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -157,5 +158,31 @@ TEST(HexConvert, DigitPiecesSeeARefusalInAnyPiece) {
         std::string bad = hex;
         bad[at] = 'Z';
         EXPECT_FALSE(comm::forEachHexDigitPiece(bad, [](const unsigned char*, size_t) {})) << at;
+    }
+}
+
+// Bytes to text through the table of digit pairs: every byte value at every
+// place of texts of several lengths, both entry points, against "%02X".
+TEST(HexConvert, EveryByteValueEncodesAsTheFormatConversionPrintsIt) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (size_t length : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{255}, size_t{256}}) {
+        for (size_t from = 0; from + length <= all.size(); from += length) {
+            const std::string bytes = all.substr(from, length);
+            std::string expected;
+            for (char c : bytes) {
+                char pair[3];
+                std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(c));
+                expected += pair;
+            }
+            CByteArray array = arrayOf(bytes);
+            CString hex;
+            ASSERT_EQ(CDevServer::SvrHByte2HStr(array, hex), 1);
+            ASSERT_EQ(std::string(hex.GetString(), static_cast<size_t>(hex.GetLength())), expected) << from;
+            CString text(bytes.data(), static_cast<int>(bytes.size()));
+            CString viaText;
+            CDevServer::SvrStr2Hbyte(text, viaText);
+            ASSERT_EQ(std::string(viaText.GetString(), static_cast<size_t>(viaText.GetLength())), expected) << from;
+        }
     }
 }
