@@ -87,7 +87,7 @@ uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
 }
 
 // Free parameters whose width, polynomial and reflections are a catalogue
-// row's (most are: 1021 and 8005 of width 16, 04C11DB7 of width 32) take
+// row's (1021 and 8005 of width 16, 04C11DB7 of width 32, among others) take
 // that row's tables, built at the row's first use and kept as the catalogue
 // commands keep them; the command's initial value and final XOR stay its own.
 // Any other parameters get an engine of their own per command: the driver

@@ -134,7 +134,6 @@ namespace comm {
 bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
     // The refusal is OR-ed into the bytes themselves and tested once per
     // eight pairs: a test per pair costs more than the look-ups it guards.
-    // The compiler keeps the eight pairs of a block in registers.
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     const auto& high = PAIRS.high;
     const auto& low = PAIRS.low;
