@@ -32,7 +32,6 @@ CString::CString(const CString& other) : m_pchData(_afxPchNil) { assign(other.m_
 
 CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.m_pchData = _afxPchNil; }
 
-CString::~CString() { release(); }
 
 CString& CString::operator=(const CString& other) {
     if (this != &other) assign(other.m_pchData, other.GetLength());
@@ -207,9 +206,6 @@ void CString::FormatV(const char* format, va_list args) {
     *this = std::move(result);
 }
 
-// Storage that is not ours to change in size or to free: the empty text and
-// borrowed storage.
-bool CString::isShared() const noexcept { return m_pchData == _afxPchNil || header()->capacity == BORROWED; }
 
 void CString::assign(const char* bytes, int length) {
     if (length <= 0) {
@@ -263,3 +259,5 @@ void CString::release() noexcept {
     if (!isShared()) ::operator delete(header());
     m_pchData = _afxPchNil;
 }
+
+void CString::freeStorage() noexcept { ::operator delete(header()); }

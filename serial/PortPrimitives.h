@@ -1,6 +1,7 @@
 // Writing to the port and discarding its pending input.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "QoltData.h"
@@ -19,4 +20,7 @@ int SvrClearCommInBuff(QOLT_DATA& data);
 namespace comm {
 // SvrWriteComm over a view of the text.
 int writeComm(QOLT_DATA& data, int protocol, std::string_view text);
+// The port write of SvrWriteComm for bytes already made: 0 without port or
+// bytes, else the port's result.
+int writeBytes(QOLT_DATA& data, unsigned char* bytes, size_t count);
 }  // namespace comm

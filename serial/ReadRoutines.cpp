@@ -88,15 +88,11 @@ int mfReadCommUseStopChar(QOLT_DATA& data, CByteArray& received, unsigned int wa
 }
 
 int mfReadCommUseLength(QOLT_DATA& data, CByteArray& received, unsigned int wait, int length) {
-    wait = comm::portWait(wait);
     const bool usable = comm::isUsableReceiveLength(length);
     received.SetSize(usable ? length : 0);
     if (data.pComm == nullptr) return NO_PORT;
     if (!usable) return 0;
-    unsigned char none = 0;  // a zero length still hands the port a valid buffer
-    int count = length;
-    const int result = data.pComm->ReadDataByLength(length > 0 ? received.GetData() : &none, &count, wait);
-    received.SetSize(placedBytes(result, length));
+    received.SetSize(comm::readByLengthInto(data, received.GetData(), wait, length));
     return received.GetSize();
 }
 
@@ -141,3 +137,14 @@ int mfReadCommUseStopStr(QOLT_DATA& data, CByteArray& received, unsigned int wai
 }
 
 }  // namespace CDevServer
+
+namespace comm {
+
+int readByLengthInto(QOLT_DATA& data, unsigned char* buffer, unsigned int wait, int length) {
+    if (data.pComm == nullptr) return NO_PORT;
+    unsigned char none = 0;  // a zero length still hands the port a valid buffer
+    int count = length;
+    return placedBytes(data.pComm->ReadDataByLength(length > 0 ? buffer : &none, &count, portWait(wait)), length);
+}
+
+}  // namespace comm

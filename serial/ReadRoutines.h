@@ -21,3 +21,10 @@ int mfReadCommUseStopCharOrLength(QOLT_DATA& data, CByteArray& received, unsigne
 // Block by block until a block is short or the data ends with the stop bytes.
 int mfReadCommUseStopStr(QOLT_DATA& data, CByteArray& received, unsigned int wait, CByteArray& stopBytes);
 }  // namespace CDevServer
+
+namespace comm {
+// The port call of mfReadCommUseLength into a buffer of the caller's, which
+// holds `length` zeroed bytes (a usable length; a length of 0 needs no
+// buffer): the bytes placed, or -1 without port.
+int readByLengthInto(QOLT_DATA& data, unsigned char* buffer, unsigned int wait, int length);
+}  // namespace comm

@@ -33,13 +33,11 @@ int mfRecvDataEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, unsi
 
 int mfRecvDataLengthCheck(QOLT_DATA& data, CByteArray& received, int wait, int length) {
     if (!comm::isUsableReceiveLength(length)) return fail(received, RECEIVE_UNUSABLE_CONDITION);
-    // Without port the routine returns -1 and leaves the accumulator sized to
-    // the length: only its result tells what arrived.
-    if (CDevServer::mfReadCommUseLength(data, received, static_cast<unsigned int>(wait), length) <= 0) {
-        return fail(received, RECEIVE_NOTHING);
-    }
-    if (received.GetSize() == length) return RECEIVE_OK;
-    return fail(received, RECEIVE_CONDITION_NOT_MET);
+    received.SetSize(length);
+    int kept = 0;
+    const int code = comm::recvByLengthInto(data, received.GetData(), wait, length, kept);
+    received.SetSize(kept);
+    return code;
 }
 
 int mfRecvDataLengthOrEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, int length,
@@ -82,3 +80,18 @@ int mfRecvDataStarAndEndcharCheck(QOLT_DATA& data, CByteArray& received, int wai
 }
 
 }  // namespace CDevBas
+
+namespace comm {
+
+int recvByLengthInto(QOLT_DATA& data, unsigned char* buffer, int wait, int length, int& kept) {
+    kept = 0;
+    if (!isUsableReceiveLength(length)) return RECEIVE_UNUSABLE_CONDITION;
+    // Without port the read gives -1: nothing arrived.
+    const int placed = readByLengthInto(data, buffer, static_cast<unsigned int>(wait), length);
+    if (placed <= 0) return RECEIVE_NOTHING;
+    if (placed != length) return RECEIVE_CONDITION_NOT_MET;
+    kept = length;
+    return RECEIVE_OK;
+}
+
+}  // namespace comm

@@ -30,3 +30,10 @@ int mfRecvDataLengthOrEndcharCheck(QOLT_DATA& data, CByteArray& received, int wa
 int mfRecvDataStarAndEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, unsigned char startChar,
                                   unsigned char stopChar);
 }  // namespace CDevBas
+
+namespace comm {
+// mfRecvDataLengthCheck into a buffer of the caller's, which holds `length`
+// zeroed bytes when the length is usable: `kept` is the length on success
+// and 0 after every failure.
+int recvByLengthInto(QOLT_DATA& data, unsigned char* buffer, int wait, int length, int& kept);
+}  // namespace comm

@@ -1,11 +1,17 @@
 #include "serial/RecvModel.h"
 
+#include <cstring>
+#include <utility>
+
 #include "service/HexConvert.h"
 #include "service/DeviceConfig.h"
 #include "serial/ReadRoutines.h"
+#include "serial/ReceiveBounds.h"
 #include "serial/ReceiveChecks.h"
 
 namespace {
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
 unsigned char lowByte(int setting) { return static_cast<unsigned char>(setting & 0xFF); }
 
 int receiveByMode(QOLT_DATA& data, const DeviceSettings& s, CByteArray& received) {
@@ -36,22 +42,77 @@ bool keepsReplies(const DeviceSettings& s) {
     const bool protocol = s.protocol == STRING_PROTOCOL || s.protocol == HEX_PROTOCOL;
     return protocol && s.endMode >= 0 && s.endMode < END_MODES;
 }
+
+// A short receive by length, on the stack: the same port call and checks as
+// mfRecvDataLengthCheck, and the text SvrByte2Str or SvrHByte2HStr would
+// make of the bytes, written straight into the reply's own storage.
+int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyText& reply) {
+    const int length = s.stopLength;
+    unsigned char bytes[comm::ReplyText::SHORT_REPLY];
+    std::memset(bytes, 0, static_cast<size_t>(length));
+    int kept = 0;
+    const int code = comm::recvByLengthInto(data, bytes, s.wait, length, kept);
+    if (kept == 0) return code;
+    if (s.protocol == STRING_PROTOCOL) {
+        // The plain text ends at the first zero byte.
+        const void* zero = std::memchr(bytes, 0, static_cast<size_t>(kept));
+        const int shown = zero == nullptr ? kept : static_cast<int>(static_cast<const unsigned char*>(zero) - bytes);
+        if (shown > 0) std::memcpy(reply.place(shown), bytes, static_cast<size_t>(shown));
+    } else {
+        // The digits of SvrHByte2HStr, two a byte, upper case; written here
+        // because that routine builds a CString of its own.
+        char* out = reply.place(2 * kept);
+        for (int k = 0; k < kept; ++k) {
+            out[2 * k] = HEX_DIGITS[bytes[k] >> 4];
+            out[2 * k + 1] = HEX_DIGITS[bytes[k] & 0x0F];
+        }
+    }
+    return code;
+}
 }  // namespace
 
-namespace CDevBas {
+namespace comm {
 
-int mfRecvModel(QOLT_DATA& data, CString& text) {
-    const DeviceSettings settings = comm::readSettings(data);
-    text = CString();
+char* ReplyText::place(int length) noexcept {
+    char* characters = room_.place(length);
+    text_ = room_.borrow();
+    return characters;
+}
+
+CString ReplyText::take() {
+    if (room_.holds(text_)) return CString(text_.GetString(), text_.GetLength());
+    return std::move(text_);
+}
+
+int receiveReply(QOLT_DATA& data, ReplyText& reply) {
+    const DeviceSettings settings = readSettings(data);
     if (!keepsReplies(settings)) return RECEIVE_NOT_KEPT;
+    if (settings.endMode == END_BY_LENGTH && settings.stopLength >= 0 &&
+        settings.stopLength <= ReplyText::SHORT_REPLY) {
+        return receiveShortByLength(data, settings, reply);
+    }
     CByteArray received;
     const int code = receiveByMode(data, settings, received);
     if (received.GetSize() == 0) return code;
+    CString text;
     if (settings.protocol == STRING_PROTOCOL) {
         CDevServer::SvrByte2Str(received, text);
     } else {
         CDevServer::SvrHByte2HStr(received, text);
     }
+    reply.hold(std::move(text));
+    return code;
+}
+
+}  // namespace comm
+
+namespace CDevBas {
+
+int mfRecvModel(QOLT_DATA& data, CString& text) {
+    text = CString();
+    comm::ReplyText reply;
+    const int code = comm::receiveReply(data, reply);
+    text = reply.take();
     return code;
 }
 
