@@ -25,13 +25,15 @@ int sendAndRecv(QOLT_DATA& data, std::string_view args) {
     CString held;
     std::string_view request;
     readText(data, items[0], held, request);  // a numeric variable gives the empty text
-    const int written = clearAndSend(data, readSetting(data, SETTING_PROTOCOL), request);
+    // Read once for the send and the receive: only port calls lie between.
+    const DeviceSettings settings = readSettings(data);
+    const int written = clearAndSend(data, settings.protocol, settings.wait, request);
     if (written < 0) {
         storeNumber(data, statusVar, written);
         return SENDANDRECV_FAILED;
     }
     ReplyText reply;
-    const int code = receiveReply(data, reply);
+    const int code = receiveReply(data, settings, reply);
     if (reply.IsEmpty()) {
         storeNumber(data, statusVar, code);
         return SENDANDRECV_FAILED;

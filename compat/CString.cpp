@@ -30,7 +30,6 @@ CString::CString(const char* bytes, int length) : m_pchData(_afxPchNil) {
 
 CString::CString(const CString& other) : m_pchData(_afxPchNil) { assign(other.m_pchData, other.GetLength()); }
 
-CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.m_pchData = _afxPchNil; }
 
 
 CString& CString::operator=(const CString& other) {
@@ -38,14 +37,6 @@ CString& CString::operator=(const CString& other) {
     return *this;
 }
 
-CString& CString::operator=(CString&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_pchData = other.m_pchData;
-        other.m_pchData = _afxPchNil;
-    }
-    return *this;
-}
 
 CString& CString::operator=(const char* text) {
     if (text == nullptr) {

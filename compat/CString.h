@@ -15,7 +15,7 @@ public:
     CString(const char* text);  // NOLINT(google-explicit-constructor): MFC-style implicit conversion
     CString(const char* bytes, int length);
     CString(const CString& other);
-    CString(CString&& other) noexcept;
+    CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.m_pchData = _afxPchNil; }
     // Decided inline: most texts a command handles are the empty text or
     // borrowed, and need no call to be dropped.
     ~CString() {
@@ -23,7 +23,14 @@ public:
     }
 
     CString& operator=(const CString& other);
-    CString& operator=(CString&& other) noexcept;
+    CString& operator=(CString&& other) noexcept {
+        if (this != &other) {
+            if (!isShared()) freeStorage();
+            m_pchData = other.m_pchData;
+            other.m_pchData = _afxPchNil;
+        }
+        return *this;
+    }
     CString& operator=(const char* text);
 
     CString& operator+=(const CString& other);

@@ -93,17 +93,8 @@ int CDevCtrl::CleanupDevice() {
     return 0;
 }
 
-void CDevCtrl::_InitValueArray(int n) {
-    if (m_nChannelCount != 0 && m_nChannelCount == n) return;
-    if (n <= 0) {
-        if (m_nChannelCount > 0) return;  // known channels are never dropped
-        // Every command asks for this; sized so already, there is nothing to do.
-        if (m_nChannelCount == 0 && m_arrValue.GetSize() == 1 && m_arrString.GetSize() == 1 &&
-            m_arrChannelState.GetSize() == 1) {
-            return;
-        }
-        n = 0;
-    }
+void CDevCtrl::sizeValueArrays(int n) {
+    if (n < 0) n = 0;
     try {
         m_arrValue.SetSize(n + 1);
         m_arrString.SetSize(n + 1);

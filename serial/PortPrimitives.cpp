@@ -30,13 +30,13 @@ int writeComm(QOLT_DATA& data, int protocol, std::string_view text) {
     } else {
         hexPairsToBytes(text.data(), count, bytes);
     }
-    return writeBytes(data, bytes, count);
+    return writeBytes(data, bytes, count, configuredWait(data));
 }
 
-int writeBytes(QOLT_DATA& data, unsigned char* bytes, size_t count) {
+int writeBytes(QOLT_DATA& data, unsigned char* bytes, size_t count, int wait) {
     if (data.pComm == nullptr || count == 0) return 0;
     int written = static_cast<int>(count);
-    return data.pComm->WriteData(bytes, &written, portWait(static_cast<unsigned int>(configuredWait(data))));
+    return data.pComm->WriteData(bytes, &written, portWait(static_cast<unsigned int>(wait)));
 }
 
 }  // namespace comm

@@ -20,7 +20,7 @@ int SvrClearCommInBuff(QOLT_DATA& data);
 namespace comm {
 // SvrWriteComm over a view of the text.
 int writeComm(QOLT_DATA& data, int protocol, std::string_view text);
-// The port write of SvrWriteComm for bytes already made: 0 without port or
-// bytes, else the port's result.
-int writeBytes(QOLT_DATA& data, unsigned char* bytes, size_t count);
+// The port write of SvrWriteComm for bytes already made, with the
+// configured wait time: 0 without port or bytes, else the port's result.
+int writeBytes(QOLT_DATA& data, unsigned char* bytes, size_t count, int wait);
 }  // namespace comm

@@ -10,7 +10,18 @@
 #include "serial/ReceiveChecks.h"
 
 namespace {
-constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+// The two digits of every byte value, one look-up a byte.
+struct HexPairs {
+    char digits[256][2];
+    constexpr HexPairs() : digits{} {
+        constexpr char DIGITS[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            digits[b][0] = DIGITS[b >> 4];
+            digits[b][1] = DIGITS[b & 0x0F];
+        }
+    }
+};
+constexpr HexPairs HEX_PAIRS;
 
 unsigned char lowByte(int setting) { return static_cast<unsigned char>(setting & 0xFF); }
 
@@ -62,10 +73,7 @@ int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyTe
         // The digits of SvrHByte2HStr, two a byte, upper case; written here
         // because that routine builds a CString of its own.
         char* out = reply.place(2 * kept);
-        for (int k = 0; k < kept; ++k) {
-            out[2 * k] = HEX_DIGITS[bytes[k] >> 4];
-            out[2 * k + 1] = HEX_DIGITS[bytes[k] & 0x0F];
-        }
+        for (int k = 0; k < kept; ++k) std::memcpy(out + 2 * k, HEX_PAIRS.digits[bytes[k]], 2);
     }
     return code;
 }
@@ -73,19 +81,14 @@ int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyTe
 
 namespace comm {
 
-char* ReplyText::place(int length) noexcept {
-    char* characters = room_.place(length);
-    text_ = room_.borrow();
-    return characters;
-}
-
 CString ReplyText::take() {
     if (room_.holds(text_)) return CString(text_.GetString(), text_.GetLength());
     return std::move(text_);
 }
 
-int receiveReply(QOLT_DATA& data, ReplyText& reply) {
-    const DeviceSettings settings = readSettings(data);
+int receiveReply(QOLT_DATA& data, ReplyText& reply) { return receiveReply(data, readSettings(data), reply); }
+
+int receiveReply(QOLT_DATA& data, const DeviceSettings& settings, ReplyText& reply) {
     if (!keepsReplies(settings)) return RECEIVE_NOT_KEPT;
     if (settings.endMode == END_BY_LENGTH && settings.stopLength >= 0 &&
         settings.stopLength <= ReplyText::SHORT_REPLY) {

@@ -5,6 +5,7 @@
 
 #include "QoltData.h"
 #include "compat/CString.h"
+#include "service/DeviceConfig.h"
 
 namespace CDevBas {
 // Returns a receive code (0 valid reply, -2 unusable end condition, -4
@@ -36,7 +37,11 @@ public:
 
     // For the receive: room for `length` characters (at most 2 * SHORT_REPLY)
     // that the text then holds, or the text itself.
-    char* place(int length) noexcept;
+    char* place(int length) noexcept {
+        char* characters = room_.place(length);
+        text_ = room_.borrow();
+        return characters;
+    }
     void hold(CString&& text) noexcept { text_ = std::move(text); }
 
 private:
@@ -46,4 +51,6 @@ private:
 
 // mfRecvModel with the text in `reply`, which starts empty.
 int receiveReply(QOLT_DATA& data, ReplyText& reply);
+// The same with the settings already read (comm::readSettings).
+int receiveReply(QOLT_DATA& data, const DeviceSettings& settings, ReplyText& reply);
 }  // namespace comm
