@@ -18,7 +18,6 @@ int clampInt(long long v, int lo, int hi) noexcept { return v < lo ? lo : (v > h
 
 char* const _afxPchNil = g_nilBlock + sizeof(CString::Header);
 
-CString::CString() noexcept : m_pchData(_afxPchNil) {}
 
 CString::CString(const char* text) : m_pchData(_afxPchNil) {
     if (text != nullptr) assign(text, static_cast<int>(std::strlen(text)));

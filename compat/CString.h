@@ -11,7 +11,7 @@ extern char* const _afxPchNil;
 
 class CString {
 public:
-    CString() noexcept;
+    CString() noexcept : m_pchData(_afxPchNil) {}
     CString(const char* text);  // NOLINT(google-explicit-constructor): MFC-style implicit conversion
     CString(const char* bytes, int length);
     CString(const CString& other);

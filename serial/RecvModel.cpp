@@ -59,8 +59,9 @@ bool keepsReplies(const DeviceSettings& s) {
 // make of the bytes, written straight into the reply's own storage.
 int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyText& reply) {
     const int length = s.stopLength;
-    unsigned char bytes[comm::ReplyText::SHORT_REPLY];
-    std::memset(bytes, 0, static_cast<size_t>(length));
+    // Zeroed whole: a fixed size is a few stores, where the length would be
+    // a call.
+    unsigned char bytes[comm::ReplyText::SHORT_REPLY] = {};
     int kept = 0;
     const int code = comm::recvByLengthInto(data, bytes, s.wait, length, kept);
     if (kept == 0) return code;

@@ -27,8 +27,7 @@ public:
     // Inline: every variable a command reads or stores takes two.
     CString text() const {
         if (name_.size() > IN_PLACE) return copied();
-        char* characters = room_.place(static_cast<int>(name_.size()));
-        if (!name_.empty()) std::memcpy(characters, name_.data(), name_.size());
+        copyShort(room_.place(static_cast<int>(name_.size())), name_.data(), name_.size());
         return room_.borrow();
     }
 
@@ -36,6 +35,30 @@ private:
     static constexpr size_t IN_PLACE = 48;  // characters, the terminator not counted
 
     CString copied() const;
+    // A name is a few characters: copied by fixed-size moves that overlap,
+    // each a single load and store, rather than by a call to the library's
+    // memcpy, which costs more than the copy itself at this size.
+    static void copyShort(char* out, const char* in, size_t n) noexcept {
+        if (n > 16) {
+            std::memcpy(out, in, n);
+        } else if (n >= 8) {
+            copyFixed<8>(out, in);
+            copyFixed<8>(out + n - 8, in + n - 8);
+        } else if (n >= 4) {
+            copyFixed<4>(out, in);
+            copyFixed<4>(out + n - 4, in + n - 4);
+        } else if (n > 0) {
+            out[0] = in[0];
+            out[n / 2] = in[n / 2];
+            out[n - 1] = in[n - 1];
+        }
+    }
+    template <size_t N>
+    static void copyFixed(char* out, const char* in) noexcept {
+        char chunk[N];
+        std::memcpy(chunk, in, N);
+        std::memcpy(out, chunk, N);
+    }
 
     std::string_view name_;
     mutable CStringRoom<static_cast<int>(IN_PLACE)> room_;
