@@ -10,12 +10,7 @@ namespace {
 constexpr int BLOCK_SIZE = 512;
 constexpr int NO_PORT = -1;
 
-// What one port call placed, as far as it can be true: a port that claims
-// more than the buffer it was given holds has placed at most that buffer.
-int placedBytes(int result, int capacity) noexcept {
-    if (result <= 0) return 0;
-    return result < capacity ? result : capacity;
-}
+using comm::placedBytes;
 
 void append(CByteArray& received, const unsigned char* bytes, int count) {
     for (int i = 0; i < count; ++i) received.SetAtGrow(received.GetSize(), bytes[i]);
@@ -137,14 +132,3 @@ int mfReadCommUseStopStr(QOLT_DATA& data, CByteArray& received, unsigned int wai
 }
 
 }  // namespace CDevServer
-
-namespace comm {
-
-int readByLengthInto(QOLT_DATA& data, unsigned char* buffer, unsigned int wait, int length) {
-    if (data.pComm == nullptr) return NO_PORT;
-    unsigned char none = 0;  // a zero length still hands the port a valid buffer
-    int count = length;
-    return placedBytes(data.pComm->ReadDataByLength(length > 0 ? buffer : &none, &count, portWait(wait)), length);
-}
-
-}  // namespace comm

@@ -80,18 +80,3 @@ int mfRecvDataStarAndEndcharCheck(QOLT_DATA& data, CByteArray& received, int wai
 }
 
 }  // namespace CDevBas
-
-namespace comm {
-
-int recvByLengthInto(QOLT_DATA& data, unsigned char* buffer, int wait, int length, int& kept) {
-    kept = 0;
-    if (!isUsableReceiveLength(length)) return RECEIVE_UNUSABLE_CONDITION;
-    // Without port the read gives -1: nothing arrived.
-    const int placed = readByLengthInto(data, buffer, static_cast<unsigned int>(wait), length);
-    if (placed <= 0) return RECEIVE_NOTHING;
-    if (placed != length) return RECEIVE_CONDITION_NOT_MET;
-    kept = length;
-    return RECEIVE_OK;
-}
-
-}  // namespace comm
