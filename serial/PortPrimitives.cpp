@@ -45,9 +45,4 @@ namespace CDevServer {
 
 int SvrWriteComm(QOLT_DATA& data, int protocol, CString& text) { return comm::writeComm(data, protocol, comm::viewOf(text)); }
 
-int SvrClearCommInBuff(QOLT_DATA& data) {
-    if (data.pComm == nullptr) return 0;
-    return data.pComm->ClearInBuffer() == 0 ? 1 : 0;
-}
-
 }  // namespace CDevServer

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "ICommunication.h"
 #include "QoltData.h"
 #include "compat/CString.h"
 
@@ -14,7 +15,10 @@ namespace CDevServer {
 // protocol type.
 int SvrWriteComm(QOLT_DATA& data, int protocol, CString& text);
 // 1 when the port discarded its pending input, else 0 (also without port).
-int SvrClearCommInBuff(QOLT_DATA& data);
+inline int SvrClearCommInBuff(QOLT_DATA& data) {
+    if (data.pComm == nullptr) return 0;
+    return data.pComm->ClearInBuffer() == 0 ? 1 : 0;
+}
 }  // namespace CDevServer
 
 namespace comm {

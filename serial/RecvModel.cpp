@@ -59,9 +59,11 @@ bool keepsReplies(const DeviceSettings& s) {
 // make of the bytes, written straight into the reply's own storage.
 int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyText& reply) {
     const int length = s.stopLength;
-    // Zeroed whole: a fixed size is a few stores, where the length would be
-    // a call.
-    unsigned char bytes[comm::ReplyText::SHORT_REPLY] = {};
+    // Zeroed as far as the length reaches, sixteen bytes a store: the
+    // library's memset would cost a call for the few bytes of a reply.
+    unsigned char bytes[comm::ReplyText::SHORT_REPLY];
+    static_assert(comm::ReplyText::SHORT_REPLY % 16 == 0, "the last store stays inside");
+    for (int k = 0; k < length; k += 16) std::memset(bytes + k, 0, 16);
     int kept = 0;
     const int code = comm::recvByLengthInto(data, bytes, s.wait, length, kept);
     if (kept == 0) return code;
@@ -76,6 +78,21 @@ int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyTe
         char* out = reply.place(2 * kept);
         for (int k = 0; k < kept; ++k) std::memcpy(out + 2 * k, HEX_PAIRS.digits[bytes[k]], 2);
     }
+    return code;
+}
+
+// Any other receive: the bytes gathered in an array, the text made of them.
+int receiveIntoArray(QOLT_DATA& data, const DeviceSettings& settings, comm::ReplyText& reply) {
+    CByteArray received;
+    const int code = receiveByMode(data, settings, received);
+    if (received.GetSize() == 0) return code;
+    CString text;
+    if (settings.protocol == STRING_PROTOCOL) {
+        CDevServer::SvrByte2Str(received, text);
+    } else {
+        CDevServer::SvrHByte2HStr(received, text);
+    }
+    reply.hold(std::move(text));
     return code;
 }
 }  // namespace
@@ -95,17 +112,7 @@ int receiveReply(QOLT_DATA& data, const DeviceSettings& settings, ReplyText& rep
         settings.stopLength <= ReplyText::SHORT_REPLY) {
         return receiveShortByLength(data, settings, reply);
     }
-    CByteArray received;
-    const int code = receiveByMode(data, settings, received);
-    if (received.GetSize() == 0) return code;
-    CString text;
-    if (settings.protocol == STRING_PROTOCOL) {
-        CDevServer::SvrByte2Str(received, text);
-    } else {
-        CDevServer::SvrHByte2HStr(received, text);
-    }
-    reply.hold(std::move(text));
-    return code;
+    return receiveIntoArray(data, settings, reply);
 }
 
 }  // namespace comm
