@@ -18,7 +18,6 @@ int clampInt(long long v, int lo, int hi) noexcept { return v < lo ? lo : (v > h
 
 char* const _afxPchNil = g_nilBlock + sizeof(CString::Header);
 
-
 CString::CString(const char* text) : m_pchData(_afxPchNil) {
     if (text != nullptr) assign(text, static_cast<int>(std::strlen(text)));
 }
@@ -29,13 +28,10 @@ CString::CString(const char* bytes, int length) : m_pchData(_afxPchNil) {
 
 CString::CString(const CString& other) : m_pchData(_afxPchNil) { assign(other.m_pchData, other.GetLength()); }
 
-
-
 CString& CString::operator=(const CString& other) {
     if (this != &other) assign(other.m_pchData, other.GetLength());
     return *this;
 }
-
 
 CString& CString::operator=(const char* text) {
     if (text == nullptr) {
@@ -195,7 +191,6 @@ void CString::FormatV(const char* format, va_list args) {
     compat::formatC(buffer, static_cast<unsigned long>(needed) + 1, format, args);
     *this = std::move(result);
 }
-
 
 void CString::assign(const char* bytes, int length) {
     if (length <= 0) {

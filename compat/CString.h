@@ -107,7 +107,6 @@ private:
     char* m_pchData;  // the only member: points at the characters
 };
 
-
 // Storage for a borrowed text of up to N characters (CString::borrowing),
 // for a text that lives no longer than the call it is made for.
 template <int N>

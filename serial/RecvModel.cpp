@@ -6,7 +6,6 @@
 #include "service/HexConvert.h"
 #include "service/DeviceConfig.h"
 #include "serial/ReadRoutines.h"
-#include "serial/ReceiveBounds.h"
 #include "serial/ReceiveChecks.h"
 
 namespace {
