@@ -32,7 +32,11 @@ public:
     }
 
 private:
-    static constexpr size_t IN_PLACE = 48;  // characters, the terminator not counted
+    // Room for the data argument of a short CRC command too (128 bytes as hex
+    // digits): below this every command over data paid a heap copy that made
+    // its first bytes dearer than the rest. A lease lives on the stack for one
+    // call, so the room costs nothing but stack.
+    static constexpr size_t IN_PLACE = 256;  // characters, the terminator not counted
 
     CString copied() const;
     // A name is a few characters: copied by fixed-size moves that overlap,
