@@ -73,8 +73,8 @@ void fillFromSingleBits(Entry (&t)[256]) noexcept {
 
 // Eight bytes a step, reflected update: the register's bytes meet the first
 // data bytes, and each byte's share after the rest is read from its table.
-template <class Entry>
-uint32_t slicedReflected(const Entry (*t)[256], uint32_t c, const unsigned char* p, int blocks) noexcept {
+uint32_t slicedReflected(const CrcSlices& s, uint32_t c, const unsigned char* p, int blocks) noexcept {
+    const auto& t = s.byteThenZeros;
     for (int b = 0; b < blocks; ++b, p += 8) {
         const uint32_t first = loadLittle(p) ^ c;
         const uint32_t second = loadLittle(p + 4);
@@ -86,8 +86,8 @@ uint32_t slicedReflected(const Entry (*t)[256], uint32_t c, const unsigned char*
 
 // The same for the normal update, where the register's top byte meets the
 // first data byte.
-template <class Entry>
-uint32_t slicedNormal(const Entry (*t)[256], uint32_t c, unsigned width, const unsigned char* p, int blocks) noexcept {
+uint32_t slicedNormal(const CrcSlices& s, uint32_t c, unsigned width, const unsigned char* p, int blocks) noexcept {
+    const auto& t = s.byteThenZeros;
     for (int b = 0; b < blocks; ++b, p += 8) {
         const uint32_t first = loadBig(p) ^ (c << (32 - width));
         const uint32_t second = loadBig(p + 4);
@@ -156,8 +156,8 @@ uint64_t CrcCalculator::update(uint64_t c, const unsigned char* bytes, int lengt
     int k = 0;
     if (slices != nullptr && length >= 8) {
         const int blocks = length / 8;
-        c = params.refOut ? slicedReflected(slices->byteThenZeros, static_cast<uint32_t>(c), bytes, blocks)
-                          : slicedNormal(slices->byteThenZeros, static_cast<uint32_t>(c), widthBits, bytes, blocks);
+        c = params.refOut ? slicedReflected(*slices, static_cast<uint32_t>(c), bytes, blocks)
+                          : slicedNormal(*slices, static_cast<uint32_t>(c), widthBits, bytes, blocks);
         k = blocks * 8;
     }
     // The update form is settled once, not per byte; the general shift is
@@ -189,10 +189,25 @@ uint32_t steps(const Entry (*t)[256], uint32_t c, unsigned width, uint32_t mask,
                int blocks) noexcept {
     constexpr unsigned bits = 8 * Bytes;
     if constexpr (Bytes == 8) {
-        // Two words, as the kept engines' steps take them: one word of 64
-        // bits cut into bytes ran 5 % slower over a megabyte.
-        if constexpr (Reflected) return slicedReflected(t, c, p, blocks);
-        return slicedNormal(t, c, width, p, blocks);
+        // Two words, as the kept engines' steps take them (slicedReflected,
+        // slicedNormal, left as they are): one word of 64 bits cut into
+        // bytes ran 5 % slower over a megabyte.
+        for (int b = 0; b < blocks; ++b, p += 8) {
+            uint32_t first = 0;
+            uint32_t second = 0;
+            if constexpr (Reflected) {
+                first = loadLittle(p) ^ c;
+                second = loadLittle(p + 4);
+                first = (first >> 24) | (first >> 8 & 0xFF00u) | (first << 8 & 0xFF0000u) | (first << 24);
+                second = (second >> 24) | (second >> 8 & 0xFF00u) | (second << 8 & 0xFF0000u) | (second << 24);
+            } else {
+                first = loadBig(p) ^ (c << (32 - width));
+                second = loadBig(p + 4);
+            }
+            c = t[7][first >> 24] ^ t[6][(first >> 16) & 0xFF] ^ t[5][(first >> 8) & 0xFF] ^ t[4][first & 0xFF] ^
+                t[3][second >> 24] ^ t[2][(second >> 16) & 0xFF] ^ t[1][(second >> 8) & 0xFF] ^ t[0][second & 0xFF];
+        }
+        return c;
     }
     for (int b = 0; b < blocks; ++b, p += Bytes) {
         uint32_t x = 0;
