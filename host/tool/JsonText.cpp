@@ -5,17 +5,6 @@
 namespace comm_host {
 namespace {
 
-using namespace escape_runs;
-
-// Printable ASCII and DEL but `"` and `\`: the bytes a JSON string carries
-// as they are.
-struct JsonPlain {
-    static std::uint64_t stops(std::uint64_t x) {
-        return bytesBelow(x, 0x20) | bytesFrom80(x) | bytesEqual(x, '"') | bytesEqual(x, '\\');
-    }
-    static bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
-};
-
 // How many bytes from `at` start a well-formed sequence: all of it when it
 // is complete (the whole sequence, `complete` set), else the longest start
 // that can still be one, at least the first byte (`complete` cleared). The
@@ -57,7 +46,7 @@ bool appendJsonString(std::string& out, const char* text, size_t size) {
     const auto* const in = reinterpret_cast<const unsigned char*>(text);
     bool wellFormed = true;
     out += '"';
-    appendEscapedRuns(out, text, size, JsonPlain{}, [&](size_t at, char* to, size_t& wrote) -> size_t {
+    escape_runs::appendEscapedRuns<true>(out, text, size, [&](size_t at, char* to, size_t& wrote) -> size_t {
         const unsigned char c = in[at];
         const auto two = [&](char second) {
             to[0] = '\\';

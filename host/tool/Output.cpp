@@ -47,23 +47,15 @@ size_t utf8SequenceLength(const char* text, size_t size, size_t at) {
     return length;
 }
 
-// Bytes shown as they are: printable ASCII but the quote and the backslash.
-struct TextPlain {
-    static std::uint64_t stops(std::uint64_t x) {
-        using namespace escape_runs;
-        return bytesBelow(x, 0x20) | bytesFrom7F(x) | bytesEqual(x, '"') | bytesEqual(x, '\\');
-    }
-    static bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
-};
-
 // Control bytes and bytes that are not UTF-8 escaped, so that what is shown
 // is what was there and the terminal is not steered by it. A reply of a
-// megabyte is mostly plain bytes: they go over in runs, eight at a time.
+// megabyte is mostly plain bytes (printable ASCII but the quote and the
+// backslash): they go over in runs, many at a time.
 void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) {
     static const char digits[] = "0123456789ABCDEF";
     const char* const bytes = text.data();
     const size_t size = text.size();
-    escape_runs::appendEscapedRuns(out, bytes, size, TextPlain{}, [&](size_t at, char* to, size_t& wrote) -> size_t {
+    escape_runs::appendEscapedRuns<false>(out, bytes, size, [&](size_t at, char* to, size_t& wrote) -> size_t {
         const unsigned char c = static_cast<unsigned char>(bytes[at]);
         const size_t length = c < 0x80 ? 1 : utf8SequenceLength(bytes, size, at);
         if (length > 1) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tool/EscapeRuns.h"
 #include "tool/JsonText.h"
 #include "tool/Output.h"
 #include "Values.h"
@@ -146,6 +149,44 @@ TEST(JsonText, ALongReplyIsWrittenAsTheLibraryWritesIt) {
     expectAsTheLibrary(reply);
     // Escapes that lengthen it well beyond its size: the line grows as it goes.
     expectAsTheLibrary(std::string(100000, '\x01') + reply + std::string(100000, '\xFF'));
+}
+
+// The blocks of plain bytes are found by word and, where the machine has
+// them, by vector tests: each must name the same first byte that is not
+// plain as the byte-by-byte test, for either set of plain bytes, wherever
+// that byte stands and whatever follows it.
+template <bool DelIsPlain>
+void expectTheSameFirstStop(const unsigned char* block, size_t size) {
+    size_t first = 0;
+    while (first < size && escape_runs::isPlain<DelIsPlain>(block[first])) ++first;
+    std::uint64_t x;
+    std::memcpy(&x, block, sizeof x);
+    const std::uint64_t stops = escape_runs::stops8<DelIsPlain>(x);
+    const size_t in8 = first < 8 ? first : 8;
+    ASSERT_EQ(stops == 0 ? 8 : escape_runs::plainBefore8<DelIsPlain>(stops, block), in8)
+        << hexBytes(std::string(reinterpret_cast<const char*>(block), 8));
+#if defined(__SSE2__)
+    const unsigned stops16 =
+        escape_runs::stops16<DelIsPlain>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)));
+    ASSERT_EQ(stops16 == 0 ? 16 : static_cast<size_t>(__builtin_ctz(stops16)), first)
+        << hexBytes(std::string(reinterpret_cast<const char*>(block), size));
+#endif
+}
+
+TEST(JsonText, BlocksOfPlainBytesEndWhereTheByteTestSays) {
+    std::mt19937 random(16);
+    unsigned char block[16];
+    for (int stop = 0; stop < 256; ++stop)
+        for (size_t at = 0; at < 16; ++at)
+            for (int round = 0; round < 4; ++round) {
+                for (size_t i = 0; i < 16; ++i) block[i] = static_cast<unsigned char>(0x20 + random() % 0x60);
+                block[at] = static_cast<unsigned char>(stop);
+                // Behind it anything, which a borrow or carry could carry into.
+                for (size_t i = at + 1; i < 16; ++i)
+                    if (round % 2 != 0) block[i] = static_cast<unsigned char>(random() % 256);
+                expectTheSameFirstStop<true>(block, sizeof block);
+                expectTheSameFirstStop<false>(block, sizeof block);
+            }
 }
 
 // The lines that carry values, against the same lines built in the
