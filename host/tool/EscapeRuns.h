@@ -114,16 +114,19 @@ void appendEscapedRuns(std::string& out, const char* bytes, size_t size, Step&& 
         // Fewer than eight left: byte by byte.
         if (!stopped)
             while (i < size && isPlain<DelIsPlain>(in[i])) *to++ = static_cast<char>(in[i++]);
-        if (i == size) break;
-        if (static_cast<size_t>(end - to) < size - i + 4 * MOST_A_STEP) {
-            const size_t written = static_cast<size_t>(to - out.data());
-            out.resize(written + (size - i) + (size - i) / 8 + 8 * MOST_A_STEP);
-            to = &out[0] + written;
-            end = &out[0] + out.size();
+        // The bytes that are not plain, as many as follow each other (a line
+        // end is two), before the next block is looked at.
+        while (i < size && !isPlain<DelIsPlain>(in[i])) {
+            if (static_cast<size_t>(end - to) < size - i + 4 * MOST_A_STEP) {
+                const size_t written = static_cast<size_t>(to - out.data());
+                out.resize(written + (size - i) + (size - i) / 8 + 8 * MOST_A_STEP);
+                to = &out[0] + written;
+                end = &out[0] + out.size();
+            }
+            size_t wrote = 0;
+            i += step(i, to, wrote);
+            to += wrote;
         }
-        size_t wrote = 0;
-        i += step(i, to, wrote);
-        to += wrote;
     }
     out.resize(static_cast<size_t>(to - out.data()));
 }
