@@ -43,22 +43,21 @@ template <typename Visit>
 void forEachItem(std::string_view args, Visit visit) {
     for (size_t start = 0;;) {
         const size_t at = args.find(',', start);
-        visit(trimmedView(args.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
+        visit(trimmedArgument(args.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
         if (at == std::string_view::npos) return;
         start = at + 1;
     }
 }
 
-void addStatusArgument(const std::string& name, const std::string& args, std::vector<StatusArgument>& out) {
-    for (const StatusForm& form : STATUS_FORMS) {
-        if (!equalsIgnoreCase(name, form.keyword)) continue;
-        const size_t items = static_cast<size_t>(std::count(args.begin(), args.end(), ',')) + 1;
-        if (items == form.argumentCount) {
-            const size_t last = args.rfind(',');
-            out.push_back({name, std::string(trimmedView(std::string_view(args).substr(last + 1)))});
-        }
-        return;
-    }
+// As equalsIgnoreCase, on views: the tool runs in the C locale, where
+// tolower changes A to Z alone.
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size(); ++i)
+        if (b[i] == '\0' || folded(a[i]) != folded(b[i])) return false;
+    return b[i] == '\0';
 }
 
 template <typename Visit>
@@ -94,6 +93,7 @@ private:
 // every command, so a chain of a million commands is cut in linear time.
 CutString cutCommands(const std::string& commandString) {
     CutString cut;
+    const std::string_view whole = commandString;
     NextPosition nextOpen(commandString, '('), nextClose(commandString, ')');
     size_t start = 0;
     for (;;) {
@@ -104,8 +104,7 @@ CutString cutCommands(const std::string& commandString) {
             return cut;
         }
         if (open < close)
-            cut.commands.push_back({std::string(trimmedView(std::string_view(commandString).substr(start, open - start))),
-                                    commandString.substr(open + 1, close - open - 1)});
+            cut.commands.push_back({trimmedArgument(whole.substr(start, open - start)), whole.substr(open + 1, close - open - 1)});
         else
             cut.misplaced = true;
         start = close + 1;
@@ -118,8 +117,55 @@ std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& comma
 
 std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
     std::vector<StatusArgument> result;
-    for (const CutCommand& command : cut.commands) addStatusArgument(command.name, command.args, result);
+    forEachStatusArgument(cut, [&](std::string_view keyword, std::string_view name) {
+        result.push_back({std::string(keyword), std::string(name)});
+    });
     return result;
+}
+
+namespace detail {
+
+size_t statusArgumentCount(std::string_view keyword) {
+    for (const StatusForm& form : STATUS_FORMS)
+        if (sameIgnoringCase(keyword, form.keyword)) return form.argumentCount;
+    return 0;
+}
+
+bool lastOfArguments(std::string_view args, size_t count, std::string_view& last) {
+    size_t commas = 0;
+    size_t lastComma = std::string_view::npos;
+    for (size_t at = args.find(','); at != std::string_view::npos; at = args.find(',', at + 1)) {
+        if (++commas >= count) return false;
+        lastComma = at;
+    }
+    if (commas + 1 != count) return false;
+    last = trimmedArgument(args.substr(lastComma + 1));  // npos + 1 is 0: the whole text
+    return true;
+}
+
+}  // namespace detail
+
+std::string_view trimmedArgument(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };  // trimmedView's blanks
+    if (!text.empty() && !blank(text.front()) && !blank(text.back())) return text;
+    return trimmedView(text);
+}
+
+bool readPlainInteger(std::string_view text, double& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    const size_t digits = text.size() - i;
+    if (digits == 0 || digits > 15) return false;
+    std::int64_t n = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9) return false;
+        n = n * 10 + digit;
+    }
+    // strtod gives -0.0 for "-0", as this does.
+    value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    return true;
 }
 
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names) {
@@ -151,9 +197,9 @@ std::vector<std::string> statusArguments(const std::string& commandString) {
 std::unordered_map<std::string, size_t> firstMentions(const std::string& commandString) {
     std::unordered_map<std::string, size_t> first;
     size_t index = 0;
-    forEachCommand(commandString, [&](const std::string&, const std::string& args) {
+    forEachCommand(commandString, [&](std::string_view, std::string_view args) {
         // "1=2" items (SETPARAM, QOLT_WRITE) name nothing; a name is the whole item.
-        for (const std::string& item : splitText(args, ',')) first.emplace(trimmed(item), index++);
+        forEachItem(args, [&](std::string_view item) { first.emplace(std::string(item), index++); });
     });
     return first;
 }

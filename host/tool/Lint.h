@@ -5,29 +5,43 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "DataType.h"
+#include "tool/CommandArguments.h"
 #include "tool/CommandForms.h"
 
 namespace comm_host {
 
 class Linter {
 public:
-    explicit Linter(std::map<std::string, DATATYPE> declared = {}) : declared_(std::move(declared)) {}
+    explicit Linter(const std::map<std::string, DATATYPE>& declared = {});
 
-    void declare(const std::string& name, DATATYPE type) { declared_[name] = type; }
+    void declare(const std::string& name, DATATYPE type);
 
     // The warnings for one line: a command string, or a directive (a :var
     // declares its name for the lines after it; other directives give none).
     std::vector<std::string> check(const std::string& line);
+    // The same; a command string's cut is left in `cut` (views of `line`),
+    // so that the session that runs it need not cut it again. Any other line
+    // leaves `cut` as it was.
+    std::vector<std::string> check(const std::string& line, std::optional<CutString>& cut);
+    std::vector<std::string> check(std::string&&, std::optional<CutString>&) = delete;  // the cut would outlive the line
 
 private:
-    std::vector<std::string> checkCommand(const std::string& command) const;
-    std::string closestName(const std::string& name) const;
+    void checkCommand(const CutString& cut, std::vector<std::string>& warnings) const;
+    std::string closestName(std::string_view name) const;
+    // The declared type of `name`, or null.
+    const DATATYPE* typeOf(std::string_view name) const;
 
-    std::map<std::string, DATATYPE> declared_;
+    // By name, in the order of the names: a line looks up each of its names,
+    // and a project declares a handful, so a sorted vector searched by the
+    // text as it stands in the line beats a map of strings built for it.
+    std::vector<std::pair<std::string, DATATYPE>> declared_;
     // The forms of the keyword checked last (formsOf builds them anew).
     mutable std::string formsName_;
     mutable std::vector<CommandForm> forms_;

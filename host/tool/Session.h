@@ -75,6 +75,13 @@ public:
     bool wasCancelled() const { return cancelled_; }
 
 private:
+    // A command line: runCommand without an outcome to hand back, so that
+    // the stored values are lent for the report rather than copied, and with
+    // the cut the linter made of it, if it did.
+    void runCommandLine(const std::string& command, std::optional<CutString>& cut);
+    // The stored values ordered as the command names them, the status
+    // variables read, the outcome reported.
+    void finishCommand(Outcome& outcome, const CutString& cut);
     bool assignVariable(const std::string& argument, std::string& error);
     bool runFile(const std::string& path, std::string& error);
     bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
