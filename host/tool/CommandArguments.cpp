@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tool/CommandForms.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -12,7 +13,7 @@ namespace {
 // Keyword and the number of arguments of its form with a status variable,
 // which is always the last argument.
 struct StatusForm {
-    const char* keyword;
+    std::string_view keyword;
     size_t argumentCount;
 };
 
@@ -47,17 +48,6 @@ void forEachItem(std::string_view args, Visit visit) {
         if (at == std::string_view::npos) return;
         start = at + 1;
     }
-}
-
-// As equalsIgnoreCase, on views: the tool runs in the C locale, where
-// tolower changes A to Z alone.
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size(); ++i)
-        if (b[i] == '\0' || folded(a[i]) != folded(b[i])) return false;
-    return b[i] == '\0';
 }
 
 template <typename Visit>
@@ -104,7 +94,8 @@ CutString cutCommands(const std::string& commandString) {
             return cut;
         }
         if (open < close)
-            cut.commands.push_back({trimmedArgument(whole.substr(start, open - start)), whole.substr(open + 1, close - open - 1)});
+            cut.commands.push_back(
+                {trimmedArgument(whole.substr(start, open - start)), whole.substr(open + 1, close - open - 1), 0, {}});
         else
             cut.misplaced = true;
         start = close + 1;
@@ -127,11 +118,17 @@ namespace detail {
 
 size_t statusArgumentCount(std::string_view keyword) {
     for (const StatusForm& form : STATUS_FORMS)
-        if (sameIgnoringCase(keyword, form.keyword)) return form.argumentCount;
+        if (sameKeyword(keyword, form.keyword)) return form.argumentCount;
     return 0;
 }
 
-bool lastOfArguments(std::string_view args, size_t count, std::string_view& last) {
+bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& last) {
+    if (command.argumentCount != 0) {
+        if (command.argumentCount != count) return false;
+        last = trimmedArgument(command.lastArgument);
+        return true;
+    }
+    const std::string_view args = command.args;
     size_t commas = 0;
     size_t lastComma = std::string_view::npos;
     for (size_t at = args.find(','); at != std::string_view::npos; at = args.find(',', at + 1)) {
@@ -169,6 +166,10 @@ bool readPlainInteger(std::string_view text, double& value) {
 }
 
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names) {
+    return firstMentionsOf(cut, std::vector<std::string_view>(names.begin(), names.end()));
+}
+
+std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names) {
     // A command stores a handful of names: they are compared one by one,
     // with nothing built for the search.
     std::vector<size_t> first(names.size(), SIZE_MAX);

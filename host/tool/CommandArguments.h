@@ -17,6 +17,11 @@ namespace comm_host {
 struct CutCommand {
     std::string_view name;  // trimmed, as written
     std::string_view args;  // untouched
+    // What the linter read of `args` when it cut them at ",", so that the
+    // session need not read them again: the number of arguments (0: not
+    // counted) and the last, untrimmed.
+    size_t argumentCount = 0;
+    std::string_view lastArgument;
 };
 struct CutString {
     std::vector<CutCommand> commands;
@@ -67,14 +72,15 @@ std::unordered_map<std::string, size_t> firstMentions(const std::string& command
 // one reading, which stops once every name is found, and no copy of an
 // argument, so that a long chain costs the tool little beside the driver.
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names);
+std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names);
 
 namespace detail {
 // The number of arguments of the form of `keyword` that has a status
 // variable (it is the last), 0 when it has none.
 size_t statusArgumentCount(std::string_view keyword);
-// The argument after the last "," of `args`, trimmed, when `args` holds
-// `count` arguments; otherwise none.
-bool lastOfArguments(std::string_view args, size_t count, std::string_view& last);
+// The argument after the last "," of the command's arguments, trimmed,
+// when they are `count`; otherwise none.
+bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& last);
 }  // namespace detail
 
 template <typename Visit>
@@ -91,7 +97,7 @@ void forEachStatusArgument(const CutString& cut, Visit visit) {
             known = true;
         }
         std::string_view name;
-        if (count != 0 && detail::lastOfArguments(command.args, count, name)) visit(command.name, name);
+        if (count != 0 && detail::lastOfArguments(command, count, name)) visit(command.name, name);
     }
 }
 

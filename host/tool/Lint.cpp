@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string_view>
 
 #include "tool/CommandArguments.h"
@@ -39,23 +40,48 @@ size_t editDistance(std::string_view a, std::string_view b) {
 
 std::string ordinal(size_t index) { return "argument " + std::to_string(index + 1); }
 
+// FNV-1a: a few operations a byte, and names are short.
+size_t hashOf(std::string_view text) {
+    std::uint64_t h = 14695981039346656037u;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
 }  // namespace
 
-Linter::Linter(const std::map<std::string, DATATYPE>& declared) : declared_(declared.begin(), declared.end()) {}
+Linter::Linter(const std::map<std::string, DATATYPE>& declared) : declared_(declared.begin(), declared.end()) {
+    index();
+}
 
 void Linter::declare(const std::string& name, DATATYPE type) {
     const auto at = std::lower_bound(declared_.begin(), declared_.end(), name,
                                      [](const auto& entry, const std::string& n) { return entry.first < n; });
-    if (at != declared_.end() && at->first == name)
+    if (at != declared_.end() && at->first == name) {
         at->second = type;
-    else
-        declared_.insert(at, {name, type});
+        return;
+    }
+    declared_.insert(at, {name, type});
+    index();  // a declaration is rare beside the lookups of every line
+}
+
+void Linter::index() {
+    size_t size = 8;
+    while (size < 2 * declared_.size()) size *= 2;  // at most half full: probes stay short
+    slots_.assign(size, 0);
+    for (size_t i = 0; i < declared_.size(); ++i) {
+        size_t at = hashOf(declared_[i].first) & (size - 1);
+        while (slots_[at] != 0) at = (at + 1) & (size - 1);
+        slots_[at] = static_cast<unsigned>(i + 1);
+    }
 }
 
 const DATATYPE* Linter::typeOf(std::string_view name) const {
-    const auto at = std::lower_bound(declared_.begin(), declared_.end(), name,
-                                     [](const auto& entry, std::string_view n) { return std::string_view(entry.first) < n; });
-    return at != declared_.end() && at->first == name ? &at->second : nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hashOf(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+        const auto& entry = declared_[slots_[at] - 1];
+        if (entry.first == name) return &entry.second;
+    }
+    return nullptr;
 }
 
 std::string Linter::closestName(std::string_view name) const {
@@ -97,10 +123,10 @@ std::vector<std::string> Linter::check(const std::string& line, std::optional<Cu
     return warnings;
 }
 
-void Linter::checkCommand(const CutString& cut, std::vector<std::string>& warnings) const {
+void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) const {
     const bool chain = cut.commands.size() > 1;
     std::vector<std::string_view> items;  // views of the arguments, kept between commands
-    for (const CutCommand& c : cut.commands) {
+    for (CutCommand& c : cut.commands) {
         // A chain, and a run of lines, mostly repeat their keywords: the
         // forms are looked up again only for another one.
         if (!formsKnown_ || c.name != formsName_) {
@@ -116,6 +142,8 @@ void Linter::checkCommand(const CutString& cut, std::vector<std::string>& warnin
         }
         if (forms.front().free) continue;
         splitInto(c.args, ',', items);
+        c.argumentCount = items.size();
+        c.lastArgument = items.back();
         const auto form = std::find_if(forms.begin(), forms.end(),
                                        [&](const CommandForm& f) { return f.arguments.size() == items.size(); });
         if (form == forms.end()) {

@@ -33,15 +33,20 @@ public:
     std::vector<std::string> check(std::string&&, std::optional<CutString>&) = delete;  // the cut would outlive the line
 
 private:
-    void checkCommand(const CutString& cut, std::vector<std::string>& warnings) const;
+    // Leaves in `cut` what it read of each command's arguments.
+    void checkCommand(CutString& cut, std::vector<std::string>& warnings) const;
     std::string closestName(std::string_view name) const;
     // The declared type of `name`, or null.
     const DATATYPE* typeOf(std::string_view name) const;
+    void index();
 
-    // By name, in the order of the names: a line looks up each of its names,
-    // and a project declares a handful, so a sorted vector searched by the
-    // text as it stands in the line beats a map of strings built for it.
+    // By name, in the order of the names (suggestions are looked for in
+    // it). Every name and number of a line is looked up, so they are found
+    // through a table of their own (slot: 1 + the place in declared_, 0:
+    // free), hashed from the text as it stands in the line: no string is
+    // built for a lookup, and no name compared but the one in its slot.
     std::vector<std::pair<std::string, DATATYPE>> declared_;
+    std::vector<unsigned> slots_;
     // The forms of the keyword checked last (formsOf builds them anew).
     mutable std::string formsName_;
     mutable std::vector<CommandForm> forms_;

@@ -57,13 +57,13 @@ void Session::printJsonLine(const std::string& json) {
     out_.flush();
 }
 
-void Session::explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const {
+void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) const {
     // A channel write runs as the driver's QOLT_WRITE command.
     if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
         outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
     if (outcome.kind != Outcome::Kind::Command) return;
     outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
-    for (const StatusArgument& status : statuses)
+    for (const StatusNamed& status : statuses)
         for (const NamedValue& v : outcome.changed)
             if (v.name == status.name && v.value.type != DATATYPE_STRING) {
                 // The first command that names it gives the meaning; a chain
@@ -80,7 +80,7 @@ void Session::explain(Outcome& outcome, const std::vector<StatusArgument>& statu
             }
 }
 
-void Session::report(Outcome& outcome, const std::vector<StatusArgument>& statuses) {
+void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
     if (hooks_.cancelled && hooks_.cancelled()) {
         outcome.cancelled = true;
         cancelled_ = true;
@@ -140,38 +140,46 @@ void Session::finishCommand(Outcome& outcome, const CutString& cut) {
     // The string is cut once for all the tool reads from it: a chain of a
     // million commands must not be read again for every name or purpose.
     // As the command names them, not as the driver happened to store them.
-    std::vector<std::string> names;
-    names.reserve(outcome.changed.size());
-    for (const NamedValue& v : outcome.changed) names.push_back(v.name);
-    const std::vector<size_t> mentions = firstMentionsOf(cut, names);
-    if (!std::is_sorted(mentions.begin(), mentions.end())) {
-        std::vector<size_t> order(outcome.changed.size());
+    std::vector<NamedValue>& changed = outcome.changed;
+    std::vector<std::string_view> names;
+    names.reserve(changed.size());
+    for (const NamedValue& v : changed) names.push_back(v.name);
+    std::vector<size_t> mentions = firstMentionsOf(cut, names);
+    if (changed.size() <= 16) {
+        // A command stores a handful: they are put in order where they stand.
+        for (size_t i = 1; i < changed.size(); ++i)
+            for (size_t j = i; j > 0 && mentions[j - 1] > mentions[j]; --j) {
+                std::swap(mentions[j - 1], mentions[j]);
+                std::swap(changed[j - 1], changed[j]);
+            }
+    } else {
+        std::vector<size_t> order(changed.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mentions[a] < mentions[b]; });
         std::vector<NamedValue> sorted;
         sorted.reserve(order.size());
-        for (size_t i : order) sorted.push_back(std::move(outcome.changed[i]));
-        outcome.changed = std::move(sorted);
+        for (size_t i : order) sorted.push_back(std::move(changed[i]));
+        changed = std::move(sorted);
     }
     // Only the status variables that were stored say anything, and a chain
     // names the same one after the same keyword again and again: such a
     // repeat is kept once, as it could only say again what it said first.
-    const std::vector<NamedValue>& changed = outcome.changed;
-    std::vector<StatusArgument> statuses;
-    std::vector<std::string_view> lastKeyword(changed.size());
-    std::vector<bool> named(changed.size(), false);
+    std::vector<StatusNamed> statuses;
+    // The keyword of each stored variable's last status kept (none yet), in
+    // the storage of the names, which are read no more.
+    std::vector<std::string_view>& lastKeyword = names;
+    lastKeyword.assign(changed.size(), std::string_view());
     forEachStatusArgument(cut, [&](std::string_view keyword, std::string_view name) {
         for (size_t i = 0; i < changed.size(); ++i)
             if (changed[i].name == name) {
-                if (named[i] && lastKeyword[i] == keyword) return;
-                named[i] = true;
+                if (lastKeyword[i].data() != nullptr && lastKeyword[i] == keyword) return;
                 lastKeyword[i] = keyword;
-                statuses.push_back({std::string(keyword), std::string(name)});
+                statuses.push_back({keyword, name});
                 return;
             }
     });
-    for (const StatusArgument& status : statuses)
-        for (const NamedValue& v : outcome.changed)
+    for (const StatusNamed& status : statuses)
+        for (const NamedValue& v : changed)
             if (v.name == status.name && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
                 outcome.negativeStatus.push_back(v.name);
     report(outcome, statuses);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "IDeviceCtrl.h"
@@ -85,9 +86,14 @@ private:
     bool assignVariable(const std::string& argument, std::string& error);
     bool runFile(const std::string& path, std::string& error);
     bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
+    // A status argument of a command's string, as views of the string.
+    struct StatusNamed {
+        std::string_view keyword;
+        std::string_view name;
+    };
     // `statuses`: the status arguments of a command's string (none else).
-    void report(Outcome& outcome, const std::vector<StatusArgument>& statuses = {});
-    void explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const;
+    void report(Outcome& outcome, const std::vector<StatusNamed>& statuses = {});
+    void explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) const;
     bool runDirective(const std::string& line, const std::string& where);
     bool declare(const std::string& argument, const std::string& where);
     bool usageError(const std::string& message, const std::string& where);
