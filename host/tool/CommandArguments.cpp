@@ -166,13 +166,15 @@ bool readPlainInteger(std::string_view text, double& value) {
 }
 
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names) {
-    return firstMentionsOf(cut, std::vector<std::string_view>(names.begin(), names.end()));
+    std::vector<size_t> first;
+    firstMentionsOf(cut, std::vector<std::string_view>(names.begin(), names.end()), first);
+    return first;
 }
 
-std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names) {
+void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names, std::vector<size_t>& first) {
     // A command stores a handful of names: they are compared one by one,
     // with nothing built for the search.
-    std::vector<size_t> first(names.size(), SIZE_MAX);
+    first.assign(names.size(), SIZE_MAX);
     size_t left = names.size();
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
@@ -186,7 +188,6 @@ std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std:
             ++index;
         });
     }
-    return first;
 }
 
 std::vector<std::string> statusArguments(const std::string& commandString) {

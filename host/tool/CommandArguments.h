@@ -72,7 +72,8 @@ std::unordered_map<std::string, size_t> firstMentions(const std::string& command
 // one reading, which stops once every name is found, and no copy of an
 // argument, so that a long chain costs the tool little beside the driver.
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names);
-std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names);
+// The same into `first`, whose storage a caller may keep from one string to the next.
+void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names, std::vector<size_t>& first);
 
 namespace detail {
 // The number of arguments of the form of `keyword` that has a status

@@ -125,7 +125,7 @@ std::vector<std::string> Linter::check(const std::string& line, std::optional<Cu
 
 void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) const {
     const bool chain = cut.commands.size() > 1;
-    std::vector<std::string_view> items;  // views of the arguments, kept between commands
+    std::vector<std::string_view>& items = items_;
     for (CutCommand& c : cut.commands) {
         // A chain, and a run of lines, mostly repeat their keywords: the
         // forms are looked up again only for another one.

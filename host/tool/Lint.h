@@ -51,6 +51,9 @@ private:
     mutable std::string formsName_;
     mutable std::vector<CommandForm> forms_;
     mutable bool formsKnown_ = false;
+    // Views of one command's arguments; kept, so that a line of its own
+    // does not allocate them again.
+    mutable std::vector<std::string_view> items_;
 };
 
 }  // namespace comm_host

@@ -141,10 +141,11 @@ void Session::finishCommand(Outcome& outcome, const CutString& cut) {
     // million commands must not be read again for every name or purpose.
     // As the command names them, not as the driver happened to store them.
     std::vector<NamedValue>& changed = outcome.changed;
-    std::vector<std::string_view> names;
-    names.reserve(changed.size());
+    std::vector<std::string_view>& names = storedNames_;
+    names.clear();
     for (const NamedValue& v : changed) names.push_back(v.name);
-    std::vector<size_t> mentions = firstMentionsOf(cut, names);
+    std::vector<size_t>& mentions = mentions_;
+    firstMentionsOf(cut, names, mentions);
     if (changed.size() <= 16) {
         // A command stores a handful: they are put in order where they stand.
         for (size_t i = 1; i < changed.size(); ++i)
@@ -164,7 +165,8 @@ void Session::finishCommand(Outcome& outcome, const CutString& cut) {
     // Only the status variables that were stored say anything, and a chain
     // names the same one after the same keyword again and again: such a
     // repeat is kept once, as it could only say again what it said first.
-    std::vector<StatusNamed> statuses;
+    std::vector<StatusNamed>& statuses = statuses_;
+    statuses.clear();
     // The keyword of each stored variable's last status kept (none yet), in
     // the storage of the names, which are read no more.
     std::vector<std::string_view>& lastKeyword = names;

@@ -119,6 +119,11 @@ private:
     bool portFailed_ = false;
     bool cancelled_ = false;
     std::vector<std::string>* collecting_ = nullptr;  // JSON of the polls of one :poll line
+    // What finishCommand reads of a command, kept from one line to the next
+    // so that a line of its own allocates none of them again.
+    std::vector<std::string_view> storedNames_;
+    std::vector<size_t> mentions_;
+    std::vector<StatusNamed> statuses_;
 };
 
 }  // namespace comm_host

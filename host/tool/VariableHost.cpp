@@ -86,7 +86,8 @@ std::vector<NamedValue> VariableHost::lendStored() {
 
 void VariableHost::giveBack(std::vector<NamedValue>& values) noexcept {
     for (NamedValue& v : values)
-        if (Value* home = lookup(v.name.c_str())) home->stringValue.swap(v.value.stringValue);
+        if (v.value.type == DATATYPE_STRING)  // the others lent nothing
+            if (Value* home = lookup(v.name.c_str())) home->stringValue.swap(v.value.stringValue);
 }
 
 void VariableHost::noteStore(const char* name, Value* variable) {
