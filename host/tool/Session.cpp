@@ -87,7 +87,14 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
     }
     explain(outcome, statuses);
     if (outcome.failed()) anyFailed_ = true;
-    std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
+    // Built in storage kept from line to line, unless it held a long reply.
+    std::string& line = line_;
+    line.clear();
+    if (line.capacity() > 64 * 1024) line.shrink_to_fit();
+    if (style_.json)
+        line = formatJson(outcome);
+    else
+        appendText(line, outcome, style_.color);
     if (!style_.json && style_.timing) {
         line += "   ";
         line += formatTiming(outcome.timing);

@@ -124,6 +124,7 @@ private:
     std::vector<std::string_view> storedNames_;
     std::vector<size_t> mentions_;
     std::vector<StatusNamed> statuses_;
+    std::string line_;  // the outcome's line
 };
 
 }  // namespace comm_host
