@@ -85,9 +85,17 @@ std::vector<NamedValue> VariableHost::lendStored() {
 }
 
 void VariableHost::giveBack(std::vector<NamedValue>& values) noexcept {
-    for (NamedValue& v : values)
-        if (v.value.type == DATATYPE_STRING)  // the others lent nothing
-            if (Value* home = lookup(v.name.c_str())) home->stringValue.swap(v.value.stringValue);
+    for (NamedValue& v : values) {
+        if (v.value.type != DATATYPE_STRING) continue;  // the others lent nothing
+        Value* home = nullptr;
+        if (stored_.size() <= 16) {  // a command stores a handful: found among them without the table
+            for (const Record& r : stored_)
+                if (r.name == v.name) home = r.variable;
+        } else {
+            home = lookup(v.name.c_str());
+        }
+        if (home != nullptr) home->stringValue.swap(v.value.stringValue);
+    }
 }
 
 void VariableHost::noteStore(const char* name, Value* variable) {
