@@ -44,7 +44,8 @@ private:
     // it). Every name and number of a line is looked up, so they are found
     // through a table of their own (slot: 1 + the place in declared_, 0:
     // free), hashed from the text as it stands in the line: no string is
-    // built for a lookup, and no name compared but the one in its slot.
+    // built for a lookup (std::unordered_map finds only by its own key type
+    // before C++20), and no name compared but the one in its slot.
     std::vector<std::pair<std::string, DATATYPE>> declared_;
     std::vector<unsigned> slots_;
     // The forms of the keyword checked last (formsOf builds them anew).
