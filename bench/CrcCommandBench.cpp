@@ -3,6 +3,9 @@
 // Each family starts at no data, so that the cost per data byte at a size is
 // (time - time over no data) / bytes: the command's fixed cost (dispatch,
 // lookups, one store) is not spread over the bytes.
+#include <time.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +29,48 @@ void crcSizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond);
 }
 
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The cost per data byte beyond the command's fixed cost, measured in one
+// process: batches of the command over n bytes and of the same command over
+// none, in turn (ABBA, so that a drift meets both alike), each timed on this
+// thread's CPU clock; the median of the per-command differences, over n.
+// The series' other figure, (time(n) - time(0)) / n, takes its two times
+// from two processes, whose fixed costs differ by more (code placement, the
+// heap, the load at the moment) than the data of a small size costs.
+double pairedNsPerByte(BenchDevice& device, const std::string& command, const std::string& empty, size_t n) {
+    const double start = cpuSeconds();
+    device.run(command);
+    const double once = cpuSeconds() - start;
+    // About 50 µs a side, so that the clock's own cost is small beside it.
+    const int batch = std::max(1, static_cast<int>(50e-6 / std::max(once, 1e-9)));
+    auto timeBatch = [&](const std::string& text) {
+        const double from = cpuSeconds();
+        for (int k = 0; k < batch; ++k) benchmark::DoNotOptimize(device.run(text));
+        return cpuSeconds() - from;
+    };
+    std::vector<double> differences;
+    const double budget = 0.1;
+    for (size_t round = 0; round < 15 || (cpuSeconds() - start < budget && round < 2000); ++round) {
+        double full = 0.0, none = 0.0;
+        if (round % 2 == 0) {
+            full = timeBatch(command);
+            none = timeBatch(empty);
+        } else {
+            none = timeBatch(empty);
+            full = timeBatch(command);
+        }
+        differences.push_back((full - none) / batch);
+    }
+    std::nth_element(differences.begin(), differences.begin() + static_cast<long>(differences.size() / 2),
+                     differences.end());
+    return 1e9 * differences[differences.size() / 2] / static_cast<double>(n);
+}
+
 // `before` + the data + `after`, run as one command that must return `code`
 // and store a non-empty text in r.
 void crcCommand(benchmark::State& state, const std::string& before, const std::string& after, bool hexData,
@@ -41,14 +86,19 @@ void crcCommand(benchmark::State& state, const std::string& before, const std::s
     if (!expect(state, first == code && !device.host.text("r").empty(),
                 before + " returned " + std::to_string(first) + " and stored \"" + device.host.text("r") + "\""))
         return;
-    bench_support::AllocationCounter blocks(state);
-    for (auto _ : state) benchmark::DoNotOptimize(device.run(command));
+    {
+        bench_support::AllocationCounter blocks(state);
+        for (auto _ : state) benchmark::DoNotOptimize(device.run(command));
+    }
     reportPerUnit(state, static_cast<double>(n > 0 ? n : 1), "per_byte");
+    if (n > 0) state.counters["paired_ns_per_byte"] = pairedNsPerByte(device, command, before + after, n);
 }
 
 void Scale_CrcCmd_Crc32(benchmark::State& s) { crcCommand(s, "CRC-32(", ",r)", true, 0); }
 void Scale_CrcCmd_Crc16Modbus(benchmark::State& s) { crcCommand(s, "CRC-16/MODBUS(", ",r)", true, 0); }
 void Scale_CrcCmd_Crc16Free(benchmark::State& s) { crcCommand(s, "CRC16(", ",8005,FFFF,0,r)", true, 0); }
+// A polynomial of no catalogue row: the command builds its own tables.
+void Scale_CrcCmd_Crc16FreeOwnTables(benchmark::State& s) { crcCommand(s, "CRC16(", ",5935,FFFF,0,r)", true, 0); }
 void Scale_CrcCmd_CheckCrc(benchmark::State& s) { crcCommand(s, "CHECKCRC(", ",5,r)", false, 0); }
 // CHECKCRC1 answers 1 when done, which the value slot shows as 0.
 void Scale_CrcCmd_CheckCrc1(benchmark::State& s) { crcCommand(s, "CHECKCRC1(", ",0,5,r,st)", true, 0); }
@@ -70,6 +120,10 @@ struct Plain {
             for (uint32_t b = 0; b < 256; ++b) table[k][b] = (table[k - 1][b] >> 8) ^ table[0][table[k - 1][b] & 0xFF];
         }
     }
+    // Kept out of line so that callgrind can count it apart (bench/instructions.py).
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
     uint32_t crc(const std::string& hex, std::vector<unsigned char>& bytes) const {
         const size_t n = hex.size() / 2;
         bytes.resize(n);
@@ -105,6 +159,7 @@ void Baseline_HexCrc32Sliced(benchmark::State& state) {
 BENCHMARK(Scale_CrcCmd_Crc32)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_Crc16Modbus)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_Crc16Free)->Apply(crcSizes);
+BENCHMARK(Scale_CrcCmd_Crc16FreeOwnTables)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_CheckCrc)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_CheckCrc1)->Apply(crcSizes);
 BENCHMARK(Baseline_HexCrc32Sliced)->Apply(crcSizes);

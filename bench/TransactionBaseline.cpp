@@ -1,8 +1,9 @@
 // SENDANDRECV's work written as plain C++ against the same host and port:
-// the figure Command_SendAndRecv is divided by. It cuts the same argument
-// text, asks the host about the same three names, decodes the request,
-// clears, writes, reads the 9-byte reply by length, encodes it and stores
-// reply and status, with no interpreter, no keyword table and no CString.
+// the figure Command_SendAndRecv is divided by. It names the device to the
+// port as every command does, cuts the same argument text, asks the host
+// about the same three names, decodes the request, clears, writes, reads the
+// 9-byte reply by length, encodes it and stores reply and status, with no
+// interpreter, no keyword table and no CString.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ struct Name {
 };
 
 int plainSendAndRecv(IDevHost& host, ICommunication& port, std::string_view args) {
+    port.SetCurrentDevice("bench");
     const size_t first = args.find(','), second = args.find(',', first + 1);
     if (first == std::string_view::npos || second == std::string_view::npos) return -5;
     const std::string_view request = args.substr(0, first);

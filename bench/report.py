@@ -15,7 +15,12 @@ costs spread more than FLATNESS_LIMIT is flagged.
 
 scripts/bench runs every size of every series in a process of its own, so no
 figure depends on what ran before it in the same process (the heap that an
-earlier, larger size left behind, say).
+earlier, larger size left behind, say), and repeats it there: the fastest
+repetition stands. The CRC command series also carry a paired figure, the
+command over n bytes against the same command over none timed in turn in
+that one process; where it is present the series is judged on it, since
+(time(n) - time(0)) / n at a small n is mostly the difference between two
+processes' fixed costs.
 """
 
 import json
@@ -42,9 +47,14 @@ CRC_COMMANDS = [
     ("Scale_CrcCmd_Crc32", "catalogue CRC-32 command"),
     ("Scale_CrcCmd_Crc16Modbus", "catalogue CRC-16/MODBUS command"),
     ("Scale_CrcCmd_Crc16Free", "CRC16 command with free parameters"),
+    ("Scale_CrcCmd_Crc16FreeOwnTables", "CRC16 command with free parameters of no catalogue row"),
     ("Scale_CrcCmd_CheckCrc", "CHECKCRC preset 5 over plain text"),
     ("Scale_CrcCmd_CheckCrc1", "CHECKCRC1 preset 5 over hex text"),
 ]
+
+# The cost per data byte beyond the fixed cost, measured in one process: the
+# command over n bytes and over none in turn (bench/CrcCommandBench.cpp).
+PAIRED = "paired_ns_per_byte"
 
 UNIT_SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -73,13 +83,24 @@ PAIRS = [
 
 
 def load(paths):
-    runs, context = {}, {}
+    """The runs by name. Of repeated runs (scripts/bench repeats every size
+    in its process) the fastest stands for the name, as load on a shared
+    machine only ever adds time; a paired figure is the median of its runs."""
+    runs, context, paired = {}, {}, {}
     for path in paths:
         with open(path) as f:
             data = json.load(f)
         context = context or data.get("context", {})
         for b in data.get("benchmarks", []):
-            runs[b["name"]] = b
+            name = b["name"]
+            if PAIRED in b and not b.get("error_occurred"):
+                paired.setdefault(name, []).append(b[PAIRED])
+            kept = runs.get(name)
+            if kept is None or b.get("error_occurred") or (not kept.get("error_occurred") and time_ns(b) < time_ns(kept)):
+                runs[name] = dict(b)
+    for name, values in paired.items():
+        values.sort()
+        runs[name][PAIRED] = values[len(values) // 2]
     return runs, context
 
 
@@ -174,7 +195,10 @@ def report(paths):
         if len(points) < 2:
             continue
         costs = []
-        if points[0][0] == 0:
+        if points[0][0] == 0 and all(PAIRED in r for _, r in points[1:]):
+            costs = [r[PAIRED] for _, r in points[1:]]
+            kind = "cost per unit over the same command without data, in the same process,"
+        elif points[0][0] == 0:
             fixed = time_ns(points[0][1])
             costs = [(time_ns(r) - fixed) / n for n, r in points[1:]]
             kind = "cost per unit over the fixed cost"
@@ -282,20 +306,34 @@ def report(paths):
         add(f"| {name} | {fmt(ns)} | {per} | {blocks} | {base} {fmt(base_ns)} | {ns / base_ns:.4g} | {reproduce(name)} |")
 
     add("\n## Scaling series\n")
-    add("Each size ran in a process of its own. Per unit = time / n. For a series that starts at n = 0, "
-        "over fixed = (time(n) - time(0)) / n, the cost per data byte without the command's fixed cost; for "
-        "the others, marginal = extra time per extra unit from the size before. A series is flat when these "
+    add("Each size ran in a process of its own, the fastest of its repetitions shown. Per unit = time / n. For a series that starts at n = 0, "
+        "over fixed = (time(n) - time(0)) / n, the cost per data byte without the command's fixed cost, "
+        "and where the benchmark gives it the same cost measured in one process (the command over n bytes "
+        "and over none in turn, the median of their differences over n), on which the series is then judged; "
+        "for the others, marginal = extra time per extra unit from the size before. A series is flat when these "
         f"lie within {FLATNESS_LIMIT}x of each other; a wider one is flagged **missed**.\n")
     for name, unit, what, points, costs, spread in series_rows:
         from_zero = points[0][0] == 0
+        paired = from_zero and all(PAIRED in r for _, r in points[1:])
         add(f"**{name}** — {what}; {reproduce(name)}; spread {spread:.2f}x, {verdict(spread <= FLATNESS_LIMIT)}\n")
-        add(f"| n | Time | {unit.replace('_', ' ')} | {'over fixed' if from_zero else 'marginal'} | heap blocks |")
-        add("|---|---|---|---|---|")
+        if paired:
+            # Both figures are shown: the one judged (paired in one process)
+            # and the one from two processes' times.
+            add(f"| n | Time | {unit.replace('_', ' ')} | over no data, same process | over fixed | heap blocks |")
+            add("|---|---|---|---|---|---|")
+        else:
+            add(f"| n | Time | {unit.replace('_', ' ')} | {'over fixed' if from_zero else 'marginal'} | heap blocks |")
+            add("|---|---|---|---|---|")
+        fixed = time_ns(points[0][1])
         for k, (n, run) in enumerate(points):
             cost = fmt(costs[k - 1]) if k > 0 else "—"
             per = fmt(time_ns(run) / n) if n > 0 else "—"
             blocks = f"{run['allocs_per_call']:.2f}" if "allocs_per_call" in run else ""
-            add(f"| {n} | {fmt(time_ns(run))} | {per} | {cost} | {blocks} |")
+            if paired:
+                apart = fmt((time_ns(run) - fixed) / n) if n > 0 else "—"
+                add(f"| {n} | {fmt(time_ns(run))} | {per} | {cost} | {apart} | {blocks} |")
+            else:
+                add(f"| {n} | {fmt(time_ns(run))} | {per} | {cost} | {blocks} |")
         add("")
 
     add("## Against the baselines\n")

@@ -42,6 +42,18 @@ uint32_t loadBig(const unsigned char* p) noexcept {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
 
+// A table that is linear in its index (entry i ^ j = entry i ^ entry j) from
+// its entries 0 and 1, 2, 4 ... 128: the entries below 2^j, each with bit j
+// added, give those from 2^j to 2^(j+1) - 1. Written as plain runs, which
+// the compiler turns into vector XORs.
+template <class Entry>
+void fillFromSingleBits(Entry (&t)[256]) noexcept {
+    for (unsigned top = 2; top < 256; top <<= 1) {
+        const Entry high = t[top];
+        for (unsigned m = 1; m < top; ++m) t[top + m] = high ^ t[m];
+    }
+}
+
 // Eight bytes a step, reflected update: the register's bytes meet the first
 // data bytes, and each byte's share after the rest is read from its table.
 uint32_t slicedReflected(const CrcSlices& s, uint32_t c, const unsigned char* p, int blocks) noexcept {
@@ -70,13 +82,14 @@ uint32_t slicedNormal(const CrcSlices& s, uint32_t c, unsigned width, const unsi
 }  // namespace
 
 CrcCalculator::CrcCalculator(const AlgoParams& algo) noexcept
-    : params(algo), widthBits(static_cast<uint8_t>(algo.width & 0xFF)), mask(~uint64_t{0}), table{} {
+    : params(algo), widthBits(static_cast<uint8_t>(algo.width & 0xFF)), mask(~uint64_t{0}) {
     if (widthBits <= 63) mask = (uint64_t{1} << widthBits) - 1;
     const int width = widthBits;
     // Every step of an entry (reflection, shifts, the conditional XOR of the
     // polynomial, the mask) is linear over the bits of i, so the entry of i
     // is the XOR of the entries of its set bits: eight entries are computed
     // step by step, the other 247 follow with one XOR each.
+    table[0] = 0;
     for (unsigned bit = 0; bit < 8; ++bit) {
         const unsigned i = 1u << bit;
         uint64_t r = params.refIn ? reflect(i, widthBits) : (width > 8 ? shiftLeft(i, width - 8) : uint64_t{i});
@@ -84,24 +97,31 @@ CrcCalculator::CrcCalculator(const AlgoParams& algo) noexcept
         if (params.refOut) r = reflect(r, widthBits);
         table[i] = r & mask;
     }
-    for (unsigned i = 3; i < 256; ++i) {
-        const unsigned lowest = i & (~i + 1);
-        if (lowest != i) table[i] = table[lowest] ^ table[i ^ lowest];
-    }
+    fillFromSingleBits(table);
+}
+
+CrcCalculator::CrcCalculator(const AlgoParams& algo, const CrcCalculator& kept) noexcept
+    : params(algo), widthBits(kept.widthBits), mask(kept.mask), slices(kept.slices) {
+    for (unsigned i = 0; i < 256; ++i) table[i] = kept.table[i];
 }
 
 void CrcCalculator::attachSlices(CrcSlices& s) noexcept {
     if (widthBits < 8 || widthBits > 32 || widthBits % 8 != 0) return;
     auto& t = s.byteThenZeros;
     for (unsigned b = 0; b < 256; ++b) t[0][b] = static_cast<uint32_t>(table[b]);
-    // Each further table is one update with a zero byte.
+    // Each further table is one update with a zero byte. That update is
+    // linear too, so it is made for the eight single bits only and the rest
+    // filled by XOR, as the table itself is: an engine built for one command
+    // (free parameters) pays a tenth of what 1,792 updates cost.
     for (int k = 1; k < 8; ++k) {
-        for (unsigned b = 0; b < 256; ++b) {
-            const uint64_t c = t[k - 1][b];
+        t[k][0] = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            const uint64_t c = t[k - 1][1u << bit];
             const uint64_t next = params.refOut ? table[c & 0xFF] ^ (c >> 8)
                                                 : (table[(c >> (widthBits - 8)) & 0xFF] ^ (c << 8)) & mask;
-            t[k][b] = static_cast<uint32_t>(next);
+            t[k][1u << bit] = static_cast<uint32_t>(next);
         }
+        fillFromSingleBits(t[k]);
     }
     slices = &s;
 }
@@ -123,13 +143,15 @@ uint64_t CrcCalculator::update(uint64_t c, const unsigned char* bytes, int lengt
                           : slicedNormal(*slices, static_cast<uint32_t>(c), widthBits, bytes, blocks);
         k = blocks * 8;
     }
-    for (; k < length; ++k) {
-        const uint64_t b = bytes[k];
-        if (params.refOut) {
-            c = (table[(c ^ b) & 0xFF] ^ (c >> 8)) & mask;
-        } else {
-            c = (table[(shiftRight(c, width - 8) ^ b) & 0xFF] ^ (c << 8)) & mask;
-        }
+    // The update form is settled once, not per byte; the general shift is
+    // for widths nobody asks for.
+    if (params.refOut) {
+        for (; k < length; ++k) c = (table[(c ^ bytes[k]) & 0xFF] ^ (c >> 8)) & mask;
+    } else if (width >= 8 && width <= 64) {
+        const int down = width - 8;
+        for (; k < length; ++k) c = (table[((c >> down) ^ bytes[k]) & 0xFF] ^ (c << 8)) & mask;
+    } else {
+        for (; k < length; ++k) c = (table[(shiftRight(c, width - 8) ^ bytes[k]) & 0xFF] ^ (c << 8)) & mask;
     }
     return c;
 }

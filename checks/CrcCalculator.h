@@ -25,6 +25,16 @@ public:
     // plain data (no heap), cheap enough to build per command on the stack.
     explicit CrcCalculator(const AlgoParams& algo) noexcept;
 
+    // An engine for `algo` with the tables of `kept`, an engine that lives at
+    // least as long and has algo's width, polynomial and reflections
+    // (sharesTables): the tables depend on nothing else, so the results are
+    // those of CrcCalculator(algo), and nothing is built.
+    CrcCalculator(const AlgoParams& algo, const CrcCalculator& kept) noexcept;
+    // True when engines for `a` and `b` build the same tables.
+    static bool sharesTables(const AlgoParams& a, const AlgoParams& b) noexcept {
+        return (a.width & 0xFF) == (b.width & 0xFF) && a.poly == b.poly && a.refIn == b.refIn && a.refOut == b.refOut;
+    }
+
     // CRC of the `length` bytes from data + offset, bytes taken unsigned.
     // The result has no bits above widthBits. The update form follows refOut.
     uint64_t Calc(const char* data, int offset, int length) const noexcept;

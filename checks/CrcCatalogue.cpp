@@ -117,4 +117,11 @@ const CrcCalculator& stdCrcEngine(int index) {
         rowEngines(std::make_index_sequence<STD_CRC_COUNT>{});
     return engines[static_cast<std::size_t>(index)]();
 }
+
+const CrcCalculator* stdCrcEngineWithTablesOf(const AlgoParams& params) {
+    for (int index = 0; index < STD_CRC_COUNT; ++index) {
+        if (CrcCalculator::sharesTables(stdCrcPar[index], params)) return &stdCrcEngine(index);
+    }
+    return nullptr;
+}
 }  // namespace comm

@@ -17,4 +17,7 @@ extern const AlgoParams stdCrcPar[STD_CRC_COUNT];
 // an engine built afresh from stdCrcPar[index].
 namespace comm {
 const CrcCalculator& stdCrcEngine(int index);
+// The engine of the first row whose tables an engine for `params` would
+// build (CrcCalculator::sharesTables), or none.
+const CrcCalculator* stdCrcEngineWithTablesOf(const AlgoParams& params);
 }  // namespace comm

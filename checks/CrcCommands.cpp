@@ -59,13 +59,22 @@ uint32_t hexParameter(QOLT_DATA& data, std::string_view argument) {
     return static_cast<uint32_t>(value);
 }
 
+// What "%.*X" prints, written here: the C library's formatting cost more
+// than the CRC of a short text, and it is the only form these commands print.
+CString upperHex(uint32_t value, int minDigits) {
+    char digits[8];
+    int count = 0;
+    do {
+        digits[7 - count++] = "0123456789ABCDEF"[value & 0xFu];
+        value >>= 4;
+    } while (value != 0);
+    while (count < minDigits) digits[7 - count++] = '0';
+    return CString(digits + 8 - count, count);
+}
+
 // Printed with at least two digits and no further leading zeros: a 16-bit
 // 007E shows as 7E.
-CString printCrc(uint64_t crc) {
-    CString text;
-    text.Format("%.2X", static_cast<unsigned>(crc & 0xFFFFFFFFu));
-    return text;
-}
+CString printCrc(uint64_t crc) { return upperHex(static_cast<uint32_t>(crc & 0xFFFFFFFFu), 2); }
 
 // Hexadecimal data as these commands take it: an empty or odd-length text
 // simply gives no bytes.
@@ -77,11 +86,19 @@ uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
     return engine.finish(reg);
 }
 
-// Free parameters get an engine of their own per command: the driver keeps
-// nothing between calls. Its 256-entry table is cheap to build; the tables
-// for eight bytes a step pay off only over longer data, and live on the heap
-// because a host thread's stack may be small.
+// Free parameters whose width, polynomial and reflections are a catalogue
+// row's (1021 and 8005 of width 16, 04C11DB7 of width 32, among others) take
+// that row's tables, built at the row's first use and kept as the catalogue
+// commands keep them; the command's initial value and final XOR stay its own.
+// Any other parameters get an engine of their own per command: the driver
+// keeps nothing between calls. Its 256-entry table is cheap to build; the
+// tables for eight bytes a step pay off only over longer data, and live on
+// the heap because a host thread's stack may be small.
 uint64_t freeCrcOfHex(const AlgoParams& params, std::string_view hex) {
+    if (const CrcCalculator* kept = comm::stdCrcEngineWithTablesOf(params)) {
+        const CrcCalculator engine(params, *kept);
+        return crcOfHex(engine, hex);
+    }
     constexpr size_t SLICING_PAYS_FROM_BYTES = 1024;
     if (hex.size() / 2 >= SLICING_PAYS_FROM_BYTES) {
         const std::unique_ptr<SlicedCrc> sliced(new (std::nothrow) SlicedCrc(params));
@@ -109,13 +126,9 @@ public:
         }
     }
     CString text() const {
-        CString out;
-        if (type_ == 0) {
-            out.Format("%02X", xor_);
-        } else if (isPreset()) {
-            out.Format("%04X", static_cast<unsigned>(engine_->finish(reg_)));
-        }
-        return out;
+        if (type_ == 0) return upperHex(xor_, 2);
+        if (isPreset()) return upperHex(static_cast<uint32_t>(engine_->finish(reg_)), 4);
+        return CString();
     }
 
 private:

@@ -1,7 +1,9 @@
 // "SENDANDRECV(data, reply, status)": "WRITE", then the configured receive.
 #include "command/DataCommands.h"
+#include "service/DeviceConfig.h"
 #include "service/Split.h"
 #include "service/VarAccess.h"
+#include "serial/ClearAndSend.h"
 #include "serial/RecvModel.h"
 
 namespace {
@@ -18,20 +20,26 @@ int sendAndRecv(QOLT_DATA& data, std::string_view args) {
     if (items.size() != 3) return SENDANDRECV_ARGUMENT_COUNT;
     const std::string_view statusVar = items[2];  // the reply variable is items[1]
 
-    // The request holds no ",": WRITE sees one item and writes no status.
-    const int written = writeOrder(data, items[0]);
+    // What WRITE does with the request: it holds no ",", so WRITE would see
+    // it as its one item (the whole text) and write no status.
+    CString held;
+    std::string_view request;
+    readText(data, items[0], held, request);  // a numeric variable gives the empty text
+    // Read once for the send and the receive: only port calls lie between.
+    const DeviceSettings settings = readSettings(data);
+    const int written = clearAndSend(data, settings.protocol, settings.wait, request);
     if (written < 0) {
         storeNumber(data, statusVar, written);
         return SENDANDRECV_FAILED;
     }
-    CString reply;
-    const int code = CDevBas::mfRecvModel(data, reply);
+    ReplyText reply;
+    const int code = receiveReply(data, settings, reply);
     if (reply.IsEmpty()) {
         storeNumber(data, statusVar, code);
         return SENDANDRECV_FAILED;
     }
     storeNumber(data, statusVar, 0.0);
-    storeText(data, items[1], reply);
+    storeText(data, items[1], reply.text());
     return SENDANDRECV_REPLIED;
 }
 

@@ -18,8 +18,6 @@ int clampInt(long long v, int lo, int hi) noexcept { return v < lo ? lo : (v > h
 
 char* const _afxPchNil = g_nilBlock + sizeof(CString::Header);
 
-CString::CString() noexcept : m_pchData(_afxPchNil) {}
-
 CString::CString(const char* text) : m_pchData(_afxPchNil) {
     if (text != nullptr) assign(text, static_cast<int>(std::strlen(text)));
 }
@@ -30,21 +28,8 @@ CString::CString(const char* bytes, int length) : m_pchData(_afxPchNil) {
 
 CString::CString(const CString& other) : m_pchData(_afxPchNil) { assign(other.m_pchData, other.GetLength()); }
 
-CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.m_pchData = _afxPchNil; }
-
-CString::~CString() { release(); }
-
 CString& CString::operator=(const CString& other) {
     if (this != &other) assign(other.m_pchData, other.GetLength());
-    return *this;
-}
-
-CString& CString::operator=(CString&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_pchData = other.m_pchData;
-        other.m_pchData = _afxPchNil;
-    }
     return *this;
 }
 
@@ -207,10 +192,6 @@ void CString::FormatV(const char* format, va_list args) {
     *this = std::move(result);
 }
 
-// Storage that is not ours to change in size or to free: the empty text and
-// borrowed storage.
-bool CString::isShared() const noexcept { return m_pchData == _afxPchNil || header()->capacity == BORROWED; }
-
 void CString::assign(const char* bytes, int length) {
     if (length <= 0) {
         if (!isShared()) {
@@ -263,3 +244,5 @@ void CString::release() noexcept {
     if (!isShared()) ::operator delete(header());
     m_pchData = _afxPchNil;
 }
+
+void CString::freeStorage() noexcept { ::operator delete(header()); }

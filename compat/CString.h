@@ -6,17 +6,31 @@
 #include <cstdarg>
 #include <cstring>
 
+// The shared empty text: every empty CString points here.
+extern char* const _afxPchNil;
+
 class CString {
 public:
-    CString() noexcept;
+    CString() noexcept : m_pchData(_afxPchNil) {}
     CString(const char* text);  // NOLINT(google-explicit-constructor): MFC-style implicit conversion
     CString(const char* bytes, int length);
     CString(const CString& other);
-    CString(CString&& other) noexcept;
-    ~CString();
+    CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.m_pchData = _afxPchNil; }
+    // Decided inline: most texts a command handles are the empty text or
+    // borrowed, and need no call to be dropped.
+    ~CString() {
+        if (!isShared()) freeStorage();
+    }
 
     CString& operator=(const CString& other);
-    CString& operator=(CString&& other) noexcept;
+    CString& operator=(CString&& other) noexcept {
+        if (this != &other) {
+            if (!isShared()) freeStorage();
+            m_pchData = other.m_pchData;
+            other.m_pchData = _afxPchNil;
+        }
+        return *this;
+    }
     CString& operator=(const char* text);
 
     CString& operator+=(const CString& other);
@@ -82,7 +96,10 @@ private:
     CString(BorrowTag, char* borrowedData) noexcept : m_pchData(borrowedData) {}
 
     Header* header() const noexcept { return reinterpret_cast<Header*>(m_pchData) - 1; }
-    bool isShared() const noexcept;
+    // Storage that is not ours to change in size or to free: the empty text
+    // and borrowed storage.
+    bool isShared() const noexcept { return m_pchData == _afxPchNil || header()->capacity == BORROWED; }
+    void freeStorage() noexcept;
     void assign(const char* bytes, int length);
     void reserveKeep(int capacity);
     void release() noexcept;
@@ -90,8 +107,29 @@ private:
     char* m_pchData;  // the only member: points at the characters
 };
 
-// The shared empty text: every empty CString points here.
-extern char* const _afxPchNil;
+// Storage for a borrowed text of up to N characters (CString::borrowing),
+// for a text that lives no longer than the call it is made for.
+template <int N>
+class CStringRoom {
+public:
+    // Writes the header and the terminator of a text of `length` characters
+    // (0 to N) and returns where its characters go.
+    char* place(int length) noexcept {
+        storage_[0].length = length;
+        storage_[0].capacity = CString::BORROWED;
+        char* characters = reinterpret_cast<char*>(storage_ + 1);
+        characters[length] = '\0';
+        return characters;
+    }
+    // The text placed last, borrowing this storage.
+    CString borrow() noexcept { return CString::borrowing(storage_); }
+    bool holds(const CString& text) const noexcept {
+        return text.GetString() == reinterpret_cast<const char*>(storage_ + 1);
+    }
+
+private:
+    CString::Header storage_[1 + (N + 1 + sizeof(CString::Header) - 1) / sizeof(CString::Header)];
+};
 
 inline bool operator==(const CString& a, const char* b) noexcept { return std::strcmp(a.GetString(), b) == 0; }
 inline bool operator==(const CString& a, const CString& b) noexcept {

@@ -93,12 +93,8 @@ int CDevCtrl::CleanupDevice() {
     return 0;
 }
 
-void CDevCtrl::_InitValueArray(int n) {
-    if (m_nChannelCount != 0 && m_nChannelCount == n) return;
-    if (n <= 0) {
-        if (m_nChannelCount > 0) return;  // known channels are never dropped
-        n = 0;
-    }
+void CDevCtrl::sizeValueArrays(int n) {
+    if (n < 0) n = 0;
     try {
         m_arrValue.SetSize(n + 1);
         m_arrString.SetSize(n + 1);

@@ -31,7 +31,20 @@ public:
 private:
     friend struct DevCtrlTesting;  // frame/DevCtrlTesting.h
 
-    void _InitValueArray(int n);
+    // Sizes the value arrays for n channels (n <= 0: as they are, or for
+    // none). Whether they already are is decided inline, as every command
+    // asks.
+    void _InitValueArray(int n) {
+        if (!valueArraysReady(n)) sizeValueArrays(n);
+    }
+    bool valueArraysReady(int n) const noexcept {
+        if (m_nChannelCount != 0 && m_nChannelCount == n) return true;
+        if (n > 0) return false;
+        if (m_nChannelCount > 0) return true;  // known channels are never dropped
+        return m_nChannelCount == 0 && m_arrValue.GetSize() == 1 && m_arrString.GetSize() == 1 &&
+               m_arrChannelState.GetSize() == 1;
+    }
+    void sizeValueArrays(int n);
     int slotCount() const noexcept;  // slots that all three arrays have
     // A poll in two steps: the receive fills the state and string slots of
     // channels 1 and 2, then the host is handed every declared channel with

@@ -17,4 +17,6 @@ constexpr int SEND_NOTHING_WRITTEN = -3;  // no port, nothing to send, or the po
 namespace comm {
 int clearAndSend(QOLT_DATA& data, int protocol, CString text);
 int clearAndSend(QOLT_DATA& data, int protocol, std::string_view text);
+// The same with the configured wait time already read (comm::configuredWait).
+int clearAndSend(QOLT_DATA& data, int protocol, int wait, std::string_view text);
 }  // namespace comm

@@ -30,8 +30,13 @@ int writeComm(QOLT_DATA& data, int protocol, std::string_view text) {
     } else {
         hexPairsToBytes(text.data(), count, bytes);
     }
+    return writeBytes(data, bytes, count, configuredWait(data));
+}
+
+int writeBytes(QOLT_DATA& data, unsigned char* bytes, size_t count, int wait) {
+    if (data.pComm == nullptr || count == 0) return 0;
     int written = static_cast<int>(count);
-    return data.pComm->WriteData(bytes, &written, portWait(static_cast<unsigned int>(configuredWait(data))));
+    return data.pComm->WriteData(bytes, &written, portWait(static_cast<unsigned int>(wait)));
 }
 
 }  // namespace comm
@@ -39,10 +44,5 @@ int writeComm(QOLT_DATA& data, int protocol, std::string_view text) {
 namespace CDevServer {
 
 int SvrWriteComm(QOLT_DATA& data, int protocol, CString& text) { return comm::writeComm(data, protocol, comm::viewOf(text)); }
-
-int SvrClearCommInBuff(QOLT_DATA& data) {
-    if (data.pComm == nullptr) return 0;
-    return data.pComm->ClearInBuffer() == 0 ? 1 : 0;
-}
 
 }  // namespace CDevServer

@@ -10,12 +10,7 @@ namespace {
 constexpr int BLOCK_SIZE = 512;
 constexpr int NO_PORT = -1;
 
-// What one port call placed, as far as it can be true: a port that claims
-// more than the buffer it was given holds has placed at most that buffer.
-int placedBytes(int result, int capacity) noexcept {
-    if (result <= 0) return 0;
-    return result < capacity ? result : capacity;
-}
+using comm::placedBytes;
 
 void append(CByteArray& received, const unsigned char* bytes, int count) {
     for (int i = 0; i < count; ++i) received.SetAtGrow(received.GetSize(), bytes[i]);
@@ -88,15 +83,11 @@ int mfReadCommUseStopChar(QOLT_DATA& data, CByteArray& received, unsigned int wa
 }
 
 int mfReadCommUseLength(QOLT_DATA& data, CByteArray& received, unsigned int wait, int length) {
-    wait = comm::portWait(wait);
     const bool usable = comm::isUsableReceiveLength(length);
     received.SetSize(usable ? length : 0);
     if (data.pComm == nullptr) return NO_PORT;
     if (!usable) return 0;
-    unsigned char none = 0;  // a zero length still hands the port a valid buffer
-    int count = length;
-    const int result = data.pComm->ReadDataByLength(length > 0 ? received.GetData() : &none, &count, wait);
-    received.SetSize(placedBytes(result, length));
+    received.SetSize(comm::readByLengthInto(data, received.GetData(), wait, length));
     return received.GetSize();
 }
 

@@ -4,8 +4,10 @@
 // port claims to have placed, nor more than the bounds of ReceiveBounds.h.
 #pragma once
 
+#include "ICommunication.h"
 #include "QoltData.h"
 #include "compat/CByteArray.h"
+#include "service/PortWait.h"
 
 namespace CDevServer {
 // Block after block for as long as the port says more may follow.
@@ -21,3 +23,23 @@ int mfReadCommUseStopCharOrLength(QOLT_DATA& data, CByteArray& received, unsigne
 // Block by block until a block is short or the data ends with the stop bytes.
 int mfReadCommUseStopStr(QOLT_DATA& data, CByteArray& received, unsigned int wait, CByteArray& stopBytes);
 }  // namespace CDevServer
+
+namespace comm {
+// What one port call placed, as far as it can be true: a port that claims
+// more than the buffer it was given holds has placed at most that buffer.
+inline int placedBytes(int result, int capacity) noexcept {
+    if (result <= 0) return 0;
+    return result < capacity ? result : capacity;
+}
+
+// The port call of mfReadCommUseLength into a buffer of the caller's, which
+// holds `length` zeroed bytes (a usable length; a length of 0 needs no
+// buffer): the bytes placed, or -1 without port. Inline: SENDANDRECV's usual
+// receive is this one call.
+inline int readByLengthInto(QOLT_DATA& data, unsigned char* buffer, unsigned int wait, int length) {
+    if (data.pComm == nullptr) return -1;
+    unsigned char none = 0;  // a zero length still hands the port a valid buffer
+    int count = length;
+    return placedBytes(data.pComm->ReadDataByLength(length > 0 ? buffer : &none, &count, portWait(wait)), length);
+}
+}  // namespace comm

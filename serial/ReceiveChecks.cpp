@@ -33,13 +33,11 @@ int mfRecvDataEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, unsi
 
 int mfRecvDataLengthCheck(QOLT_DATA& data, CByteArray& received, int wait, int length) {
     if (!comm::isUsableReceiveLength(length)) return fail(received, RECEIVE_UNUSABLE_CONDITION);
-    // Without port the routine returns -1 and leaves the accumulator sized to
-    // the length: only its result tells what arrived.
-    if (CDevServer::mfReadCommUseLength(data, received, static_cast<unsigned int>(wait), length) <= 0) {
-        return fail(received, RECEIVE_NOTHING);
-    }
-    if (received.GetSize() == length) return RECEIVE_OK;
-    return fail(received, RECEIVE_CONDITION_NOT_MET);
+    received.SetSize(length);
+    int kept = 0;
+    const int code = comm::recvByLengthInto(data, received.GetData(), wait, length, kept);
+    received.SetSize(kept);
+    return code;
 }
 
 int mfRecvDataLengthOrEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, int length,

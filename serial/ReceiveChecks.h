@@ -5,6 +5,8 @@
 
 #include "QoltData.h"
 #include "compat/CByteArray.h"
+#include "serial/ReadRoutines.h"
+#include "serial/ReceiveBounds.h"
 
 // Receive codes, shared by the checks, the configured receive and the
 // receive commands.
@@ -30,3 +32,19 @@ int mfRecvDataLengthOrEndcharCheck(QOLT_DATA& data, CByteArray& received, int wa
 int mfRecvDataStarAndEndcharCheck(QOLT_DATA& data, CByteArray& received, int wait, unsigned char startChar,
                                   unsigned char stopChar);
 }  // namespace CDevBas
+
+namespace comm {
+// mfRecvDataLengthCheck into a buffer of the caller's, which holds `length`
+// zeroed bytes when the length is usable: `kept` is the length on success
+// and 0 after every failure. Inline, with the read it makes.
+inline int recvByLengthInto(QOLT_DATA& data, unsigned char* buffer, int wait, int length, int& kept) {
+    kept = 0;
+    if (!isUsableReceiveLength(length)) return RECEIVE_UNUSABLE_CONDITION;
+    // Without port the read gives -1: nothing arrived.
+    const int placed = readByLengthInto(data, buffer, static_cast<unsigned int>(wait), length);
+    if (placed <= 0) return RECEIVE_NOTHING;
+    if (placed != length) return RECEIVE_CONDITION_NOT_MET;
+    kept = length;
+    return RECEIVE_OK;
+}
+}  // namespace comm

@@ -1,11 +1,27 @@
 #include "serial/RecvModel.h"
 
+#include <cstring>
+#include <utility>
+
 #include "service/HexConvert.h"
 #include "service/DeviceConfig.h"
 #include "serial/ReadRoutines.h"
 #include "serial/ReceiveChecks.h"
 
 namespace {
+// The two digits of every byte value, one look-up a byte.
+struct HexPairs {
+    char digits[256][2];
+    constexpr HexPairs() : digits{} {
+        constexpr char DIGITS[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            digits[b][0] = DIGITS[b >> 4];
+            digits[b][1] = DIGITS[b & 0x0F];
+        }
+    }
+};
+constexpr HexPairs HEX_PAIRS;
+
 unsigned char lowByte(int setting) { return static_cast<unsigned char>(setting & 0xFF); }
 
 int receiveByMode(QOLT_DATA& data, const DeviceSettings& s, CByteArray& received) {
@@ -36,22 +52,77 @@ bool keepsReplies(const DeviceSettings& s) {
     const bool protocol = s.protocol == STRING_PROTOCOL || s.protocol == HEX_PROTOCOL;
     return protocol && s.endMode >= 0 && s.endMode < END_MODES;
 }
-}  // namespace
 
-namespace CDevBas {
+// A short receive by length, on the stack: the same port call and checks as
+// mfRecvDataLengthCheck, and the text SvrByte2Str or SvrHByte2HStr would
+// make of the bytes, written straight into the reply's own storage.
+int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyText& reply) {
+    const int length = s.stopLength;
+    // Zeroed as far as the length reaches, sixteen bytes a store: the
+    // library's memset would cost a call for the few bytes of a reply.
+    unsigned char bytes[comm::ReplyText::SHORT_REPLY];
+    static_assert(comm::ReplyText::SHORT_REPLY % 16 == 0, "the last store stays inside");
+    for (int k = 0; k < length; k += 16) std::memset(bytes + k, 0, 16);
+    int kept = 0;
+    const int code = comm::recvByLengthInto(data, bytes, s.wait, length, kept);
+    if (kept == 0) return code;
+    if (s.protocol == STRING_PROTOCOL) {
+        // The plain text ends at the first zero byte.
+        const void* zero = std::memchr(bytes, 0, static_cast<size_t>(kept));
+        const int shown = zero == nullptr ? kept : static_cast<int>(static_cast<const unsigned char*>(zero) - bytes);
+        if (shown > 0) std::memcpy(reply.place(shown), bytes, static_cast<size_t>(shown));
+    } else {
+        // The digits of SvrHByte2HStr, two a byte, upper case; written here
+        // because that routine builds a CString of its own.
+        char* out = reply.place(2 * kept);
+        for (int k = 0; k < kept; ++k) std::memcpy(out + 2 * k, HEX_PAIRS.digits[bytes[k]], 2);
+    }
+    return code;
+}
 
-int mfRecvModel(QOLT_DATA& data, CString& text) {
-    const DeviceSettings settings = comm::readSettings(data);
-    text = CString();
-    if (!keepsReplies(settings)) return RECEIVE_NOT_KEPT;
+// Any other receive: the bytes gathered in an array, the text made of them.
+int receiveIntoArray(QOLT_DATA& data, const DeviceSettings& settings, comm::ReplyText& reply) {
     CByteArray received;
     const int code = receiveByMode(data, settings, received);
     if (received.GetSize() == 0) return code;
+    CString text;
     if (settings.protocol == STRING_PROTOCOL) {
         CDevServer::SvrByte2Str(received, text);
     } else {
         CDevServer::SvrHByte2HStr(received, text);
     }
+    reply.hold(std::move(text));
+    return code;
+}
+}  // namespace
+
+namespace comm {
+
+CString ReplyText::take() {
+    if (room_.holds(text_)) return CString(text_.GetString(), text_.GetLength());
+    return std::move(text_);
+}
+
+int receiveReply(QOLT_DATA& data, ReplyText& reply) { return receiveReply(data, readSettings(data), reply); }
+
+int receiveReply(QOLT_DATA& data, const DeviceSettings& settings, ReplyText& reply) {
+    if (!keepsReplies(settings)) return RECEIVE_NOT_KEPT;
+    if (settings.endMode == END_BY_LENGTH && settings.stopLength >= 0 &&
+        settings.stopLength <= ReplyText::SHORT_REPLY) {
+        return receiveShortByLength(data, settings, reply);
+    }
+    return receiveIntoArray(data, settings, reply);
+}
+
+}  // namespace comm
+
+namespace CDevBas {
+
+int mfRecvModel(QOLT_DATA& data, CString& text) {
+    text = CString();
+    comm::ReplyText reply;
+    const int code = comm::receiveReply(data, reply);
+    text = reply.take();
     return code;
 }
 

@@ -1,5 +1,6 @@
 #include "service/HexConvert.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -25,6 +26,22 @@ struct DigitTable {
 };
 constexpr DigitTable DIGITS;
 
+// A pair's byte as high[first] | low[second]: a digit's value already in its
+// place, and for anything else a bit above the byte that survives the OR.
+constexpr unsigned NOT_A_DIGIT = 0x100;
+struct PairTables {
+    uint16_t high[256];
+    uint16_t low[256];
+    constexpr PairTables() : high{}, low{} {
+        for (int c = 0; c < 256; ++c) {
+            const int d = DIGITS.value[c];
+            high[c] = static_cast<uint16_t>(d < 0 ? NOT_A_DIGIT : static_cast<unsigned>(d) << 4);
+            low[c] = static_cast<uint16_t>(d < 0 ? NOT_A_DIGIT : static_cast<unsigned>(d));
+        }
+    }
+};
+constexpr PairTables PAIRS;
+
 int digitValue(char c) noexcept { return DIGITS.value[static_cast<unsigned char>(c)]; }
 
 // The value of one pair as the "%x" text conversion reads it: one leading
@@ -46,9 +63,21 @@ inline unsigned char pairValue(char high, char low) noexcept {
     return libraryPairValue(high, low);
 }
 
-void appendHex(unsigned char byte, char* out) noexcept {
-    out[0] = HEX_DIGITS[byte >> 4];
-    out[1] = HEX_DIGITS[byte & 0x0F];
+// The two digits of every byte value, so that a byte costs one look-up and
+// one two-character copy instead of two look-ups with their shifts.
+struct DigitPairs {
+    char pair[256][2];
+    constexpr DigitPairs() : pair{} {
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = HEX_DIGITS[b >> 4];
+            pair[b][1] = HEX_DIGITS[b & 0x0F];
+        }
+    }
+};
+constexpr DigitPairs PAIR_DIGITS;
+
+void appendHex(const unsigned char* bytes, size_t count, char* out) noexcept {
+    for (size_t k = 0; k < count; ++k) std::memcpy(out + 2 * k, PAIR_DIGITS.pair[bytes[k]], 2);
 }
 }  // namespace
 
@@ -73,7 +102,7 @@ int SvrHByte2HStr(CByteArray& bytes, CString& hex) {
     const int count = bytes.GetSize();
     CString result;
     char* out = result.GetBufferSetLength(2 * count);
-    for (int k = 0; k < count; ++k) appendHex(bytes[k], out + 2 * k);
+    if (count > 0) appendHex(bytes.GetData(), static_cast<size_t>(count), out);
     hex = std::move(result);
     return 1;
 }
@@ -82,7 +111,7 @@ void SvrStr2Hbyte(CString& text, CString& hex) {
     const int count = text.GetLength();
     CString result;
     char* out = result.GetBufferSetLength(2 * count);
-    for (int k = 0; k < count; ++k) appendHex(static_cast<unsigned char>(text[k]), out + 2 * k);
+    if (count > 0) appendHex(reinterpret_cast<const unsigned char*>(text.GetString()), static_cast<size_t>(count), out);
     hex = std::move(result);
 }
 
@@ -103,12 +132,27 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 namespace comm {
 
 bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
-    for (size_t k = 0; k < count; ++k) {
-        const int h = digitValue(text[2 * k]), l = digitValue(text[2 * k + 1]);
-        if ((h | l) < 0) return false;
-        out[k] = static_cast<unsigned char>(h * 16 + l);
+    // The refusal is OR-ed into the bytes themselves and tested once per
+    // eight pairs: a test per pair costs more than the look-ups it guards.
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const auto& high = PAIRS.high;
+    const auto& low = PAIRS.low;
+    unsigned refused = 0;
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8, in += 16) {
+        for (size_t j = 0; j < 8; ++j) {
+            const unsigned byte = high[in[2 * j]] | low[in[2 * j + 1]];
+            refused |= byte;
+            out[k + j] = static_cast<unsigned char>(byte);
+        }
+        if ((refused & NOT_A_DIGIT) != 0) return false;
     }
-    return true;
+    for (; k < count; ++k, in += 2) {
+        const unsigned byte = high[in[0]] | low[in[1]];
+        refused |= byte;
+        out[k] = static_cast<unsigned char>(byte);
+    }
+    return (refused & NOT_A_DIGIT) == 0;
 }
 
 void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {

@@ -54,8 +54,9 @@ void forEachHexPiece(std::string_view hex, Use use) {
     }
 }
 
-// Digits only (isHexDigits) decoded in the same pass: false at the first
-// character that is no digit, when `count` bytes are not all written.
+// Digits only (isHexDigits) decoded in the same pass: false when a character
+// is no digit, and then the bytes in `out` are of no use (a block of them
+// may be written before the refusal is seen).
 bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept;
 
 // forEachHexPiece for a text that must be digits only, checked as it is

@@ -7,9 +7,10 @@
 using comm::viewOf;
 
 namespace {
-DATATYPE askType(QOLT_DATA& data, std::string_view name) {
+// One lease serves the question and the read or store that follows it.
+DATATYPE askType(QOLT_DATA& data, const comm::NameLease& name) {
     DATATYPE type = static_cast<DATATYPE>(DATATYPE_UNKNOWN);
-    if (data.pfnGetParamType != nullptr) data.pfnGetParamType(data, comm::NameLease(name).text(), type);
+    if (data.pfnGetParamType != nullptr) data.pfnGetParamType(data, name.text(), type);
     return type;
 }
 
@@ -35,10 +36,11 @@ namespace comm {
 
 int readNumber(QOLT_DATA& data, std::string_view name, double& out) {
     out = 0.0;
-    switch (askType(data, name)) {
+    const NameLease lease(name);
+    switch (askType(data, lease)) {
         case DATATYPE_DOUBLE: {
             double value = 0.0;
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, NameLease(name).text(), DATATYPE_DOUBLE, &value);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, lease.text(), DATATYPE_DOUBLE, &value);
             out = value;
             return 1;
         }
@@ -46,7 +48,7 @@ int readNumber(QOLT_DATA& data, std::string_view name, double& out) {
             return 0;
         case DATATYPE_INT: {
             int value = 0;
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, NameLease(name).text(), DATATYPE_INT, &value);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, lease.text(), DATATYPE_INT, &value);
             out = value;
             return 1;
         }
@@ -63,12 +65,13 @@ int readNumber(QOLT_DATA& data, std::string_view name, double& out) {
 int readText(QOLT_DATA& data, std::string_view name, CString& held, std::string_view& text) {
     held = CString();
     text = std::string_view();
-    switch (askType(data, name)) {
+    const NameLease lease(name);
+    switch (askType(data, lease)) {
         case DATATYPE_INT:
         case DATATYPE_DOUBLE:
             return 0;
         case DATATYPE_STRING:
-            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, NameLease(name).text(), DATATYPE_STRING, &held);
+            if (data.pfnGetParamValue != nullptr) data.pfnGetParamValue(data, lease.text(), DATATYPE_STRING, &held);
             text = viewOf(held);
             return 1;
         default:
@@ -86,14 +89,15 @@ int readInt(QOLT_DATA& data, std::string_view name, int& out) {
 
 int setNumber(QOLT_DATA& data, std::string_view name, double& value) {
     if (data.pfnGetParamType == nullptr) return 0;
-    switch (askType(data, name)) {
+    const NameLease lease(name);
+    switch (askType(data, lease)) {
         case DATATYPE_INT: {
             int integer = CDevServer::Double2Int(value);
-            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, NameLease(name).text(), DATATYPE_INT, &integer);
+            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, lease.text(), DATATYPE_INT, &integer);
             return 1;
         }
         case DATATYPE_DOUBLE:
-            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, NameLease(name).text(), DATATYPE_DOUBLE, &value);
+            if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, lease.text(), DATATYPE_DOUBLE, &value);
             return 1;
         default:
             return 0;
@@ -102,8 +106,9 @@ int setNumber(QOLT_DATA& data, std::string_view name, double& value) {
 
 int setText(QOLT_DATA& data, std::string_view name, CString& value) {
     if (data.pfnGetParamType == nullptr) return 0;
-    if (askType(data, name) != DATATYPE_STRING) return 0;
-    if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, NameLease(name).text(), DATATYPE_STRING, &value);
+    const NameLease lease(name);
+    if (askType(data, lease) != DATATYPE_STRING) return 0;
+    if (data.pfnSetParamValue != nullptr) data.pfnSetParamValue(data, lease.text(), DATATYPE_STRING, &value);
     return 1;
 }
 

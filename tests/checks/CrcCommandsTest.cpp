@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +69,39 @@ TEST_F(CrcCommands, PrintingAndDocumentedValues) {
     for (const Case& c : cases) EXPECT_EQ(result(c.command), c.stored) << c.command;
 }
 
+// The result is printed without the C library: over no data a free CRC is
+// its initial value XOR the final XOR, so every digit count can be asked for
+// and compared with what the format conversion prints with two or four digits
+// at least ("%02X" and "%04X" print as "%.2X" and "%.4X" do).
+TEST_F(CrcCommands, ResultsPrintAsTheFormatConversionPrintsThem) {
+    auto printed = [](int digits, unsigned value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.*X", digits, value);
+        return std::string(text);
+    };
+    struct Case {
+        const char* keyword;
+        unsigned mask;
+    };
+    const Case widths[] = {{"CRC8", 0xFFu}, {"CRC16", 0xFFFFu}, {"CRC32", 0xFFFFFFFFu}};
+    const unsigned values[] = {0x0,     0x1,      0xF,       0x10,       0x7E,       0xFF,       0x100,
+                               0xABC,   0xFFFF,   0x10000,   0x12345,    0x0FFFFFFF, 0x10000000, 0x80000001,
+                               0xFFFFFFFF};
+    for (const Case& w : widths) {
+        for (unsigned v : values) {
+            char args[64];
+            std::snprintf(args, sizeof args, "(,7,0,%X,R)", v);
+            EXPECT_EQ(result(std::string(w.keyword) + args), printed(2, v & w.mask)) << w.keyword << args;
+        }
+    }
+    // CHECKCRC1 prints its presets with four digits and the XOR with two.
+    dev.host.intVar("S", 0);
+    EXPECT_EQ(result("CHECKCRC1(,0,5,R,S)"), printed(4, 0xFFFF));
+    EXPECT_EQ(result("CHECKCRC1(,0,1,R,S)"), printed(4, 0));
+    EXPECT_EQ(result("CHECKCRC1(0102,0,0,R,S)"), printed(2, 3));
+    EXPECT_EQ(result("CHECKCRC1(,0,0,R,S)"), printed(2, 0));
+}
+
 TEST_F(CrcCommands, ArgumentsComeFromVariables) {
     dev.host.stringVar("data", NINE_DIGITS_HEX).stringVar("poly", "8005").stringVar("init", "FFFF");
     dev.host.intVar("number", 5);
@@ -114,6 +148,31 @@ TEST_F(CrcCommands, RandomDataAgreesWithTheBitwiseModel) {
             ASSERT_EQ(result(std::string(names[w]) + "(" + data + args),
                       crc_model::printed(crc_model::crc(params, bytes)))
                 << names[w] << args;
+        }
+    }
+}
+
+// Free parameters with a catalogue row's width and polynomial run on that
+// row's kept tables, with their own initial value and final XOR; the free
+// commands never reflect, so a reflected row with the same polynomial
+// (CRC-16/ARC beside CRC-16/BUYPASS) must not lend its tables. Every such
+// row, lengths around the eight-byte step and across decoding pieces.
+TEST_F(CrcCommands, FreeParametersOfACatalogueRowGiveTheModelsResult) {
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<uint32_t> any;
+    const char* names[] = {"CRC8", "CRC16", "CRC32"};
+    for (const auto& row : crc_model::catalogue()) {
+        const int w = row.params.width == 8 ? 0 : row.params.width == 16 ? 1 : 2;
+        const uint64_t mask = (uint64_t{1} << row.params.width) - 1;
+        for (size_t length : {0, 1, 7, 8, 9, 64, 65, 1000, 4097}) {
+            const auto bytes = crc_model::randomBytes(rng, length);
+            const uint32_t init = any(rng), xorOut = any(rng);
+            const crc_model::Params params{row.params.width, row.params.poly, init & mask, false, false, xorOut & mask};
+            char args[64];
+            std::snprintf(args, sizeof args, ",%X,%X,%X,R)", static_cast<unsigned>(row.params.poly), init, xorOut);
+            ASSERT_EQ(result(std::string(names[w]) + "(" + crc_model::hex(bytes) + args),
+                      crc_model::printed(crc_model::crc(params, bytes)))
+                << row.name << " " << names[w] << args << " over " << length;
         }
     }
 }

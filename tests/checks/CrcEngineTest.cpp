@@ -173,6 +173,33 @@ TEST(CrcCalculator, EightBytesAStepGiveTheSameResultsAsOne) {
     EXPECT_EQ(CrcCalculatorTesting::slices(odd), nullptr);
 }
 
+// The tables for eight bytes a step are filled through linearity from their
+// single-bit entries: every entry of every table against k updates with a
+// zero byte of the documented entry, done one at a time, for both update
+// forms and mixed reflections.
+TEST(CrcCalculator, EverySliceIsItsEntryAfterZeroBytes) {
+    std::mt19937 rng(808);
+    static CrcSlices slices;
+    for (int width : {8, 16, 24, 32}) {
+        for (int trial = 0; trial < 6; ++trial) {
+            const AlgoParams p = randomParams(rng, width);
+            CrcCalculator engine(p);
+            engine.attachSlices(slices);
+            ASSERT_EQ(CrcCalculatorTesting::slices(engine), &slices);
+            const uint64_t mask = width == 32 ? 0xFFFFFFFFu : (uint64_t{1} << width) - 1;
+            for (unsigned b = 0; b < 256; ++b) {
+                uint64_t c = documentedEntry(p, b);
+                for (int k = 0; k < 8; ++k) {
+                    ASSERT_EQ(slices.byteThenZeros[k][b], c) << "width " << width << " refOut " << p.refOut << " table "
+                                                             << k << " entry " << b;
+                    c = p.refOut ? documentedEntry(p, static_cast<unsigned>(c & 0xFF)) ^ (c >> 8)
+                                 : (documentedEntry(p, static_cast<unsigned>((c >> (width - 8)) & 0xFF)) ^ (c << 8)) & mask;
+                }
+            }
+        }
+    }
+}
+
 TEST(CrcCatalogue, EveryRowTakesEightBytesAStep) {
     for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(CrcCalculatorTesting::slices(comm::stdCrcEngine(index)), nullptr) << index;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "serial/RecvModel.h"
+#include "service/HexConvert.h"
 #include "tests/support/Device.h"
 #include "frame/DevCtrlTesting.h"
 
@@ -101,3 +102,87 @@ TEST(RecvModel, BeforeInitDeviceTheDefaultsApply) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte value (zero at 0, 256, ...), and a zero wherever `zeroAt` says.
+std::string patternBytes(int length, int zeroAt) {
+    std::string bytes(static_cast<size_t>(length), '\0');
+    for (int k = 0; k < length; ++k) bytes[static_cast<size_t>(k)] = static_cast<char>((k * 167) & 0xFF);
+    if (zeroAt >= 0 && zeroAt < length) bytes[static_cast<size_t>(zeroAt)] = '\0';
+    return bytes;
+}
+
+// The text the conversions of the general receive make of `bytes`.
+std::string convertedText(const std::string& bytes, int protocol) {
+    CByteArray array;
+    array.SetSize(static_cast<int>(bytes.size()));
+    for (size_t k = 0; k < bytes.size(); ++k) array[static_cast<int>(k)] = static_cast<unsigned char>(bytes[k]);
+    CString text;
+    if (protocol == 0) {
+        CDevServer::SvrByte2Str(array, text);
+    } else {
+        CDevServer::SvrHByte2HStr(array, text);
+    }
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+}  // namespace
+
+// A reply by length of up to 256 bytes is received on the stack, a longer
+// one into an array: both must give what the conversions give, whatever the
+// bytes, and the same codes.
+TEST(RecvModel, RepliesByLengthGiveTheSameTextOnEitherSideOfTheShortLimit) {
+    for (int protocol : {0, 1}) {
+        for (int length : {1, 2, 9, 255, 256, 257, 600}) {
+            for (int zeroAt : {-1, 1, length - 1}) {
+                const std::string name = "protocol " + std::to_string(protocol) + ", length " +
+                                         std::to_string(length) + ", zero at " + std::to_string(zeroAt);
+                // Byte 0 of the pattern is 0: start at 1 so that the plain
+                // text is not empty unless a zero is placed early.
+                std::string bytes = patternBytes(length + 1, zeroAt + 1).substr(1);
+                Device dev({protocol, 1, 700, 13, length, 2});
+                dev.port.queue(bytes + "more");  // the port places no more than asked
+                CString text("old");
+                EXPECT_EQ(CDevBas::mfRecvModel(dev.data(), text), 0) << name;
+                EXPECT_EQ(std::string(text.GetString(), static_cast<size_t>(text.GetLength())),
+                          convertedText(bytes, protocol))
+                    << name;
+                ASSERT_EQ(dev.port.calls.size(), 1u) << name;
+                EXPECT_EQ(dev.port.calls[0].op, "ReadDataByLength") << name;
+                EXPECT_EQ(dev.port.calls[0].capacity, length) << name;
+            }
+        }
+    }
+}
+
+TEST(RecvModel, AReplyByLengthThatFallsShortOrClaimsTooMuch) {
+    struct Case {
+        const char* name;
+        int length;
+        testing_support::ReadReply reply;
+        int code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"short", 4, {"AB", {}, {}, {}}, -5, ""},
+        {"long, short", 300, {std::string(299, 'A'), {}, {}, {}}, -5, ""},
+        {"nothing", 4, {"", {}, {}, {}}, -4, ""},
+        {"a negative result", 4, {"ABCD", -1, {}, {}}, -4, ""},
+        // A port that claims the whole length but placed two bytes: the rest
+        // of the buffer it was handed is zero.
+        {"claimed", 4, {"AB", 4, {}, {}}, 0, "41420000"},
+        {"claimed, long", 258, {"AB", 258, {}, {}}, 0, "4142" + std::string(512, '0')},
+        {"claims more than asked", 3, {"ABC", 50, {}, {}}, 0, "414243"},
+        {"length 0", 0, {"ABC", {}, {}, {}}, -4, ""},
+    };
+    for (const Case& c : cases) {
+        Device dev({1, 1, 700, 13, c.length, 2});
+        dev.port.queue(c.reply);
+        CString text("old");
+        EXPECT_EQ(CDevBas::mfRecvModel(dev.data(), text), c.code) << c.name;
+        EXPECT_EQ(std::string(text.GetString(), static_cast<size_t>(text.GetLength())), c.text) << c.name;
+        ASSERT_EQ(dev.port.calls.size(), 1u) << c.name;
+        EXPECT_EQ(dev.port.calls[0].capacity, c.length) << c.name;
+    }
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "service/HexConvert.h"
 #include "tests/support/Bytes.h"
@@ -102,3 +104,85 @@ TEST(HexConvert, IsHexTextAcceptsDigitsOfEitherCaseOnly) {
 }
 
 }  // namespace
+
+// The digit check is settled once per block of eight pairs. Every length
+// around the block size, at every alignment of the text, with a refused
+// character of every kind at every place, against the pair read alone:
+// a refusal in any block or in the tail must be seen, digits only must
+// give the pairs' bytes, and a refused text must still read as the library
+// reads it pair by pair.
+TEST(HexConvert, DigitBlocksAgreeWithThePairReadAloneAtEveryPlace) {
+    std::string digits;
+    for (int k = 0; k < 64; ++k) digits += "0123456789abcdefABCDEF"[(k * 7 + 3) % 22];
+    const char refused[] = {'G', 'g', '/', ':', '@', '`', ' ', '-', '\0', '\x80', '\xFF'};
+    // The plain library reading of one pair, as in the test above.
+    auto pairAlone = [](const char* at) {
+        const char pair[3] = {at[0], at[1], '\0'};
+        const char* text = pair[0] == '-' ? pair + 1 : pair;
+        return static_cast<unsigned char>(std::strtoul(text, nullptr, 16));
+    };
+    for (size_t count = 0; count <= 27; ++count) {
+        for (size_t align = 0; align < 8; ++align) {
+            std::string buffer(align, 'x');
+            buffer += digits.substr(0, 2 * count);
+            const char* text = buffer.data() + align;
+            std::vector<unsigned char> out(count + 1, 0xEE);
+            ASSERT_TRUE(comm::hexDigitPairsToBytes(text, count, out.data())) << count << " at " << align;
+            for (size_t k = 0; k < count; ++k) ASSERT_EQ(out[k], pairAlone(text + 2 * k)) << count << ", " << k;
+            ASSERT_EQ(out[count], 0xEE) << "written past " << count;
+            for (size_t at = 0; at < 2 * count; ++at) {
+                for (char bad : refused) {
+                    std::string spoilt = buffer;
+                    spoilt[align + at] = bad;
+                    const char* s = spoilt.data() + align;
+                    ASSERT_FALSE(comm::hexDigitPairsToBytes(s, count, out.data()))
+                        << count << " pairs, " << static_cast<int>(bad) << " at " << at << ", aligned " << align;
+                    comm::hexPairsToBytes(s, count, out.data());
+                    for (size_t k = 0; k < count; ++k) ASSERT_EQ(out[k], pairAlone(s + 2 * k)) << at << ", " << k;
+                }
+            }
+        }
+    }
+}
+
+// Pieces of the decoding buffer: a refused character just before, at and
+// after a piece boundary stops the pieces; digits only hand on every byte.
+TEST(HexConvert, DigitPiecesSeeARefusalInAnyPiece) {
+    std::string hex;
+    for (size_t k = 0; k < 2 * 9000 + 2; ++k) hex += "0123456789ABCDEFabcdef"[k % 22];
+    size_t handed = 0;
+    EXPECT_TRUE(comm::forEachHexDigitPiece(hex, [&](const unsigned char*, size_t count) { handed += count; }));
+    EXPECT_EQ(handed, hex.size() / 2);
+    for (size_t at : {size_t{0}, size_t{8190}, size_t{8191}, size_t{8192}, size_t{8193}, size_t{16383}, size_t{16384},
+                      size_t{18000}, hex.size() - 1}) {
+        std::string bad = hex;
+        bad[at] = 'Z';
+        EXPECT_FALSE(comm::forEachHexDigitPiece(bad, [](const unsigned char*, size_t) {})) << at;
+    }
+}
+
+// Bytes to text through the table of digit pairs: every byte value at every
+// place of texts of several lengths, both entry points, against "%02X".
+TEST(HexConvert, EveryByteValueEncodesAsTheFormatConversionPrintsIt) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (size_t length : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{255}, size_t{256}}) {
+        for (size_t from = 0; from + length <= all.size(); from += length) {
+            const std::string bytes = all.substr(from, length);
+            std::string expected;
+            for (char c : bytes) {
+                char pair[3];
+                std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(c));
+                expected += pair;
+            }
+            CByteArray array = arrayOf(bytes);
+            CString hex;
+            ASSERT_EQ(CDevServer::SvrHByte2HStr(array, hex), 1);
+            ASSERT_EQ(std::string(hex.GetString(), static_cast<size_t>(hex.GetLength())), expected) << from;
+            CString text(bytes.data(), static_cast<int>(bytes.size()));
+            CString viaText;
+            CDevServer::SvrStr2Hbyte(text, viaText);
+            ASSERT_EQ(std::string(viaText.GetString(), static_cast<size_t>(viaText.GetLength())), expected) << from;
+        }
+    }
+}

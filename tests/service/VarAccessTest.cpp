@@ -54,7 +54,7 @@ TEST_F(VarFixture, TextRead) {
 // boundary, the terminator included, finds its variable.
 TEST(VarAccessNames, EveryLengthAroundTheInPlaceLimitFindsItsVariable) {
     Device dev;
-    const size_t lengths[] = {1, 46, 47, 48, 49, 50, 200};
+    const size_t lengths[] = {1, 46, 47, 48, 49, 50, 200, 254, 255, 256, 257, 258, 1000};
     for (size_t length : lengths) dev.host.stringVar(std::string(length, 'n'), "value " + std::to_string(length));
     for (size_t length : lengths) {
         CString out;
