@@ -127,8 +127,6 @@ std::string shortestDouble(double value) {
     return text;
 }
 
-std::string painted(const std::string& text, bool paint) { return paint ? RED + text + RESET : text; }
-
 std::string channelWriteLabel(const ChannelWrite& write) {
     return "write channel " + std::to_string(write.channel) + " = " + formatValue(write.value);
 }
@@ -333,20 +331,33 @@ std::string formatValue(const Value& value) {
 
 std::string formatText(const Outcome& outcome, bool color) {
     std::string line;
+    appendText(line, outcome, color);
+    return line;
+}
+
+void appendText(std::string& line, const Outcome& outcome, bool color) {
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            line = displayedCommand(outcome.command);
+            appendEscaped(line, outcome.command, false);
             break;
         case Outcome::Kind::ChannelWrite:
-            line = channelWriteLabel(outcome.write);
+            line += channelWriteLabel(outcome.write);
             break;
         case Outcome::Kind::Poll:
-            line = "poll " + std::to_string(outcome.pollNumber);
+            line += "poll ";
+            line += std::to_string(outcome.pollNumber);
             break;
     }
-    const std::string result =
-        std::to_string(outcome.result) + (outcome.meaning.empty() ? "" : " " + outcome.meaning);
-    line += " -> " + painted(result, color && outcome.result != 0);
+    // Built in place: a line is written for every command.
+    const bool paintResult = color && outcome.result != 0;
+    line += " -> ";
+    if (paintResult) line += RED;
+    line += std::to_string(outcome.result);
+    if (!outcome.meaning.empty()) {
+        line += ' ';
+        line += outcome.meaning;
+    }
+    if (paintResult) line += RESET;
     const char* separator = "   ";
     // Appended piece by piece: a value may be a megabyte of reply.
     for (const NamedValue& v : outcome.changed) {
@@ -373,7 +384,6 @@ std::string formatText(const Outcome& outcome, bool color) {
         }
     }
     if (outcome.cancelled) line += "   (cancelled)";
-    return line;
 }
 
 std::string formatJson(const Outcome& outcome) {
