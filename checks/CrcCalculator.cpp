@@ -259,12 +259,14 @@ LengthFittedCrc::LengthFittedCrc(const AlgoParams& algo, size_t length) noexcept
     // never reach the result there, so they are dropped here at once.
     init_ = static_cast<uint32_t>(reflected_ ? reflect(algo.init, width_) : algo.init & mask_);
     xorOut_ = algo.xorOut;
-    if (tables_ == 8 && width_ > 16) {
+    if (tables_ == 8) {
         heap_.reset(new (std::nothrow) uint32_t[8][256]);
         if (heap_ == nullptr) tables_ = 4;
     }
     if (tables_ == 0) return;
-    if (width_ == 8) {
+    if (heap_ != nullptr) {
+        build<uint32_t>();
+    } else if (width_ == 8) {
         build<uint8_t>();
     } else if (width_ == 16) {
         build<uint16_t>();
@@ -356,6 +358,7 @@ uint32_t LengthFittedCrc::runIn(uint32_t c, const unsigned char* bytes, int leng
 uint64_t LengthFittedCrc::update(uint64_t reg, const unsigned char* bytes, int length) const noexcept {
     if (length <= 0 || tables_ == 0) return reg;
     const auto c = static_cast<uint32_t>(reg);
+    if (heap_ != nullptr) return runIn<uint32_t>(c, bytes, length);
     if (width_ == 8) return runIn<uint8_t>(c, bytes, length);
     if (width_ == 16) return runIn<uint16_t>(c, bytes, length);
     return runIn<uint32_t>(c, bytes, length);

@@ -78,9 +78,11 @@ struct SlicedCrc {
 // arrives, for parameters that no kept engine shares (the free-parameter
 // commands'): it builds only the tables that this length pays for, none for
 // no data, one (one byte a step) for short data, two or four (that many
-// bytes a step) from a few dozen bytes, eight from about a kilobyte. Its
-// entries are as narrow as the width, so that the fill by XOR moves 16, 8 or
-// 4 entries a vector operation. Results are those of CrcCalculator(algo).
+// bytes a step) from a few dozen bytes, eight from about a kilobyte. Up to
+// four tables have entries as narrow as the width, so that the fill by XOR
+// moves 16, 8 or 4 entries a vector operation; eight have 32-bit entries
+// (narrow ones ran 3 to 5 % slower over a megabyte, where the fill no longer
+// counts). Results are those of CrcCalculator(algo).
 // Widths 8, 16, 24 and 32 with refIn equal to refOut (fits); other
 // parameters take CrcCalculator.
 class LengthFittedCrc {
@@ -98,7 +100,7 @@ public:
     uint64_t update(uint64_t reg, const unsigned char* bytes, int length) const noexcept;
     uint64_t finish(uint64_t reg) const noexcept { return (reg ^ xorOut_) & mask_; }
     // The tables built: tablesFor(length), or four where the heap refused
-    // the room for eight wide ones.
+    // the room for eight.
     int tables() const noexcept { return tables_; }
 
 private:
@@ -118,11 +120,11 @@ private:
     uint32_t xorOut_;
     uint32_t mask_;
     int tables_;
-    // Up to 4 KiB on the stack, where narrow entries fit eight tables; eight
-    // of 32 bits go on the heap, since a host thread's stack may be small.
+    // Up to four tables (4 KiB) on the stack; eight go on the heap, since a
+    // host thread's stack may be small.
     union Room {
-        uint8_t narrow[8][256];
-        uint16_t half[8][256];
+        uint8_t narrow[4][256];
+        uint16_t half[4][256];
         uint32_t wide[4][256];
     } room_;
     std::unique_ptr<uint32_t[][256]> heap_;
