@@ -145,9 +145,11 @@ bool sameStep(const char* name, size_t at, int entry) noexcept {
 // that a name costs no call and no loop over its characters.
 bool sameName(const char* name, size_t n, int entry) noexcept {
     if (n >= 8) {
-        for (size_t at = 0; at + 8 < n; at += 8) {
-            if (!sameStep<uint64_t>(name, at, entry)) return false;
-        }
+        // 8 to 30 characters: the steps at 0, 8 and 16 that lie wholly
+        // before the last one, then the last, which ends at the name's end.
+        if (n > 8 && !sameStep<uint64_t>(name, 0, entry)) return false;
+        if (n > 16 && !sameStep<uint64_t>(name, 8, entry)) return false;
+        if (n > 24 && !sameStep<uint64_t>(name, 16, entry)) return false;
         return sameStep<uint64_t>(name, n - 8, entry);
     }
     if (n >= 4) return sameStep<uint32_t>(name, 0, entry) && sameStep<uint32_t>(name, n - 4, entry);

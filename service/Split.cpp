@@ -1,11 +1,16 @@
 #include "service/Split.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "compat/Blank.h"
 #include "compat/TextView.h"
 
 namespace {
+// Up to this many characters after the first cut are searched character by
+// character (a command's further arguments); a longer rest by the library.
+constexpr std::ptrdiff_t SHORT_REST = 64;
+
 // First occurrence of sep[0..sepLength) within [begin, end), or nullptr.
 const char* findIn(const char* begin, const char* end, const char* sep, size_t sepLength) {
     if (static_cast<size_t>(end - begin) < sepLength) return nullptr;
@@ -92,6 +97,28 @@ ArgItems splitArgs(std::string_view text, std::string_view separator) {
         items.push(text);
         return items;
     }
+    items.push(std::string_view(begin, static_cast<size_t>(hit - begin)));
+    begin = hit + sepLength;
+    while (begin < end && isBlank(*begin)) ++begin;
+    while (end > begin && isBlank(end[-1])) --end;
+    if (sepLength == 1 && !isBlank(sep[0]) && end - begin <= SHORT_REST) {
+        // The rest of a command's arguments, a few short names, is cut in one
+        // pass over its characters: a library search per item cost more than
+        // the search itself. A separator that is no blank is never trimmed
+        // away, so every one left in the rest is a cut, and the rest's end,
+        // trimmed once above, stays where it is: the items are those of the
+        // window below.
+        for (const char* p = begin; p < end; ++p) {
+            if (*p != sep[0]) continue;
+            items.push(std::string_view(begin, static_cast<size_t>(p - begin)));
+            begin = p + 1;
+            while (begin < end && isBlank(*begin)) ++begin;
+            p = begin - 1;
+        }
+        items.push(std::string_view(begin, static_cast<size_t>(end - begin)));
+        return items;
+    }
+    hit = findIn(begin, end, sep, sepLength);
     // A window [begin, end) walks over the text: many items cost linear time.
     while (hit != nullptr) {
         items.push(std::string_view(begin, static_cast<size_t>(hit - begin)));
