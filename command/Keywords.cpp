@@ -159,14 +159,8 @@ bool sameName(const char* name, size_t n, int entry) noexcept {
     return true;
 }
 
-int runHandler(QOLT_DATA& data, const KEYWORD_ENTRY& entry, std::string_view args) {
-    if (entry.viewHandler != nullptr) return entry.viewHandler(data, args);
-    CString copy(args.data(), static_cast<int>(args.size()));
-    return entry.handler(data, copy);
-}
-}  // namespace
-
-int keywordIndex(std::string_view name) noexcept {
+// Inline in the dispatch, which every command passes.
+inline int findKeyword(std::string_view name) noexcept {
     const size_t n = name.size();
     if (n == 0 || n > static_cast<size_t>(MAX_KEYWORD_LENGTH)) return -1;
     for (int k = LOOKUP.groupBegin[n]; k < LOOKUP.groupBegin[n + 1]; ++k) {
@@ -175,8 +169,17 @@ int keywordIndex(std::string_view name) noexcept {
     return -1;
 }
 
+int runHandler(QOLT_DATA& data, const KEYWORD_ENTRY& entry, std::string_view args) {
+    if (entry.viewHandler != nullptr) return entry.viewHandler(data, args);
+    CString copy(args.data(), static_cast<int>(args.size()));
+    return entry.handler(data, copy);
+}
+}  // namespace
+
+int keywordIndex(std::string_view name) noexcept { return findKeyword(name); }
+
 int dispatchKeyword(QOLT_DATA& data, std::string_view name, std::string_view args) {
-    const int index = keywordIndex(name);
+    const int index = findKeyword(name);
     if (index < 0) return RESULT_UNKNOWN_KEYWORD;
     if (index < KEYWORD_TABLE_SIZE) return runHandler(data, KEYWORD_TABLE[index], args);
     if (index < OWN_NAME_COUNT) return comm::crcCheck(data, args, index - KEYWORD_TABLE_SIZE);

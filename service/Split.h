@@ -23,6 +23,10 @@ int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& r
 }  // namespace CDevServer
 
 namespace comm {
+class ArgItems;
+// The cut of SplitCString, without a copy of the text or of any item.
+ArgItems splitArgs(std::string_view text, std::string_view separator);
+
 // The items of one cut, as views of the text that was cut. The few items of
 // a command are kept in place; only a long list takes a heap block.
 class ArgItems {
@@ -45,6 +49,7 @@ public:
     }
 
 private:
+    friend ArgItems splitArgs(std::string_view text, std::string_view separator);
     static constexpr size_t IN_PLACE = 8;
     void pushBeyond(std::string_view item);
     const std::string_view* data() const noexcept { return count_ <= IN_PLACE ? inPlace_ : more_.data(); }
@@ -54,7 +59,4 @@ private:
     std::vector<std::string_view> more_;
     size_t count_ = 0;
 };
-
-// The cut of SplitCString, without a copy of the text or of any item.
-ArgItems splitArgs(std::string_view text, std::string_view separator);
 }  // namespace comm
