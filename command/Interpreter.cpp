@@ -140,11 +140,4 @@ int SvrDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& valu
     return SvrDevIOCtrl(data, comm::viewOf(command), values);
 }
 
-int SvrDevIOCtrl(QOLT_DATA& data, std::string_view command, CArray<double, double>& values) {
-    if (values.GetSize() < 1) return 0;
-    const int code = comm::runCommandText(data, command);
-    values[0] = code < 0 ? -static_cast<double>(code) : 0.0;
-    return 0;
-}
-
 }  // namespace qolt_device
