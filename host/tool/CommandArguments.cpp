@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tool/CommandForms.h"
 #include "tool/TextUtil.h"
 
 namespace comm_host {
@@ -12,7 +13,7 @@ namespace {
 // Keyword and the number of arguments of its form with a status variable,
 // which is always the last argument.
 struct StatusForm {
-    const char* keyword;
+    std::string_view keyword;
     size_t argumentCount;
 };
 
@@ -43,21 +44,9 @@ template <typename Visit>
 void forEachItem(std::string_view args, Visit visit) {
     for (size_t start = 0;;) {
         const size_t at = args.find(',', start);
-        visit(trimmedView(args.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
+        visit(trimmedArgument(args.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
         if (at == std::string_view::npos) return;
         start = at + 1;
-    }
-}
-
-void addStatusArgument(const std::string& name, const std::string& args, std::vector<StatusArgument>& out) {
-    for (const StatusForm& form : STATUS_FORMS) {
-        if (!equalsIgnoreCase(name, form.keyword)) continue;
-        const size_t items = static_cast<size_t>(std::count(args.begin(), args.end(), ',')) + 1;
-        if (items == form.argumentCount) {
-            const size_t last = args.rfind(',');
-            out.push_back({name, std::string(trimmedView(std::string_view(args).substr(last + 1)))});
-        }
-        return;
     }
 }
 
@@ -94,6 +83,7 @@ private:
 // every command, so a chain of a million commands is cut in linear time.
 CutString cutCommands(const std::string& commandString) {
     CutString cut;
+    const std::string_view whole = commandString;
     NextPosition nextOpen(commandString, '('), nextClose(commandString, ')');
     size_t start = 0;
     for (;;) {
@@ -104,8 +94,8 @@ CutString cutCommands(const std::string& commandString) {
             return cut;
         }
         if (open < close)
-            cut.commands.push_back({std::string(trimmedView(std::string_view(commandString).substr(start, open - start))),
-                                    commandString.substr(open + 1, close - open - 1)});
+            cut.commands.push_back(
+                {trimmedArgument(whole.substr(start, open - start)), whole.substr(open + 1, close - open - 1), 0, {}});
         else
             cut.misplaced = true;
         start = close + 1;
@@ -118,14 +108,73 @@ std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& comma
 
 std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
     std::vector<StatusArgument> result;
-    for (const CutCommand& command : cut.commands) addStatusArgument(command.name, command.args, result);
+    forEachStatusArgument(cut, [&](std::string_view keyword, std::string_view name) {
+        result.push_back({std::string(keyword), std::string(name)});
+    });
     return result;
 }
 
+namespace detail {
+
+size_t statusArgumentCount(std::string_view keyword) {
+    for (const StatusForm& form : STATUS_FORMS)
+        if (sameKeyword(keyword, form.keyword)) return form.argumentCount;
+    return 0;
+}
+
+bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& last) {
+    if (command.argumentCount != 0) {
+        if (command.argumentCount != count) return false;
+        last = trimmedArgument(command.lastArgument);
+        return true;
+    }
+    const std::string_view args = command.args;
+    size_t commas = 0;
+    size_t lastComma = std::string_view::npos;
+    for (size_t at = args.find(','); at != std::string_view::npos; at = args.find(',', at + 1)) {
+        if (++commas >= count) return false;
+        lastComma = at;
+    }
+    if (commas + 1 != count) return false;
+    last = trimmedArgument(args.substr(lastComma + 1));  // npos + 1 is 0: the whole text
+    return true;
+}
+
+}  // namespace detail
+
+std::string_view trimmedArgument(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };  // trimmedView's blanks
+    if (!text.empty() && !blank(text.front()) && !blank(text.back())) return text;
+    return trimmedView(text);
+}
+
+bool readPlainInteger(std::string_view text, double& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    const size_t digits = text.size() - i;
+    if (digits == 0 || digits > 15) return false;
+    std::int64_t n = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9) return false;
+        n = n * 10 + digit;
+    }
+    // strtod gives -0.0 for "-0", as this does.
+    value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    return true;
+}
+
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names) {
+    std::vector<size_t> first;
+    firstMentionsOf(cut, std::vector<std::string_view>(names.begin(), names.end()), first);
+    return first;
+}
+
+void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names, std::vector<size_t>& first) {
     // A command stores a handful of names: they are compared one by one,
     // with nothing built for the search.
-    std::vector<size_t> first(names.size(), SIZE_MAX);
+    first.assign(names.size(), SIZE_MAX);
     size_t left = names.size();
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
@@ -139,7 +188,6 @@ std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std:
             ++index;
         });
     }
-    return first;
 }
 
 std::vector<std::string> statusArguments(const std::string& commandString) {
@@ -151,9 +199,9 @@ std::vector<std::string> statusArguments(const std::string& commandString) {
 std::unordered_map<std::string, size_t> firstMentions(const std::string& commandString) {
     std::unordered_map<std::string, size_t> first;
     size_t index = 0;
-    forEachCommand(commandString, [&](const std::string&, const std::string& args) {
+    forEachCommand(commandString, [&](std::string_view, std::string_view args) {
         // "1=2" items (SETPARAM, QOLT_WRITE) name nothing; a name is the whole item.
-        for (const std::string& item : splitText(args, ',')) first.emplace(trimmed(item), index++);
+        forEachItem(args, [&](std::string_view item) { first.emplace(std::string(item), index++); });
     });
     return first;
 }

@@ -4,16 +4,24 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace comm_host {
 
 // A command string cut as the driver cuts it: at the first "(" and the first
-// ")", the rest being the next command.
+// ")", the rest being the next command. The pieces are views of the string
+// cut, which must outlive them: a chain of a million commands is cut without
+// a copy of any piece, once for the linter and the session together.
 struct CutCommand {
-    std::string name;  // trimmed, as written
-    std::string args;  // untouched
+    std::string_view name;  // trimmed, as written
+    std::string_view args;  // untouched
+    // What the linter read of `args` when it cut them at ",", so that the
+    // session need not read them again: the number of arguments (0: not
+    // counted) and the last, untrimmed.
+    size_t argumentCount = 0;
+    std::string_view lastArgument;
 };
 struct CutString {
     std::vector<CutCommand> commands;
@@ -21,6 +29,17 @@ struct CutString {
     bool misplaced = false;  // a ")" stood before its "(": the driver cuts nonsense there
 };
 CutString cutCommands(const std::string& commandString);
+CutString cutCommands(std::string&&) = delete;  // the pieces would outlive the text
+
+// trimmedView, the common case of no blank at either end settled by two looks.
+std::string_view trimmedArgument(std::string_view text);
+
+// Whether `text` is a plain decimal integer ([+-] and up to 15 digits), and
+// then its value, which is exactly what strtod gives for it: below 10^15 the
+// digits add up to a double without rounding, and no locale has a say in a
+// text without a decimal point. False for anything else (a fraction, an
+// exponent, hexadecimal, blanks), which the library must read.
+bool readPlainInteger(std::string_view text, double& value);
 
 // Some commands (SENDANDRECV, READ) report a failure only in a status
 // variable, so the tool looks at them to decide whether a command failed.
@@ -38,6 +57,10 @@ struct StatusArgument {
 std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& commandString);
 // The same from a string already cut.
 std::vector<StatusArgument> statusArgumentsOf(const CutString& cut);
+// The same, each handed to `visit(keyword, name)` as views of the string, in
+// order; nothing is built for it.
+template <typename Visit>
+void forEachStatusArgument(const CutString& cut, Visit visit);
 
 // The index of the first argument of the string (chained commands included,
 // counted across them) that is exactly `name`, trimmed; SIZE_MAX when none is.
@@ -49,5 +72,34 @@ std::unordered_map<std::string, size_t> firstMentions(const std::string& command
 // one reading, which stops once every name is found, and no copy of an
 // argument, so that a long chain costs the tool little beside the driver.
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names);
+// The same into `first`, whose storage a caller may keep from one string to the next.
+void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names, std::vector<size_t>& first);
+
+namespace detail {
+// The number of arguments of the form of `keyword` that has a status
+// variable (it is the last), 0 when it has none.
+size_t statusArgumentCount(std::string_view keyword);
+// The argument after the last "," of the command's arguments, trimmed,
+// when they are `count`; otherwise none.
+bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& last);
+}  // namespace detail
+
+template <typename Visit>
+void forEachStatusArgument(const CutString& cut, Visit visit) {
+    // A chain mostly repeats its keyword: the form is looked up again only
+    // for another one.
+    std::string_view knownKeyword;
+    size_t count = 0;
+    bool known = false;
+    for (const CutCommand& command : cut.commands) {
+        if (!known || command.name != knownKeyword) {
+            knownKeyword = command.name;
+            count = detail::statusArgumentCount(command.name);
+            known = true;
+        }
+        std::string_view name;
+        if (count != 0 && detail::lastOfArguments(command, count, name)) visit(command.name, name);
+    }
+}
 
 }  // namespace comm_host

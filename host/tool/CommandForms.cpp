@@ -1,5 +1,6 @@
 #include "tool/CommandForms.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "tool/TextUtil.h"
@@ -18,7 +19,7 @@ struct CodeName {
 };
 
 struct Entry {
-    const char* keyword;
+    std::string_view keyword;
     std::vector<std::vector<K>> forms;
     std::vector<CodeName> results;   // the command's own codes
     std::vector<CodeName> statuses;  // values of its status variable
@@ -84,7 +85,7 @@ const std::vector<Entry>& entries() {
 }
 
 // The catalogue's names, each a keyword of its own taking (data, result).
-const char* const CATALOGUE[] = {
+constexpr std::string_view CATALOGUE[] = {
     "CRC-8", "CRC-8/CDMA2000", "CRC-8/DARC", "CRC-8/DVB-S2", "CRC-8/EBU", "CRC-8/I-CODE", "CRC-8/ITU",
     "CRC-8/MAXIM", "CRC-8/ROHC", "CRC-8/WCDMA", "CRC-16/CCITT-FALSE", "CRC-16/ARC", "CRC-16/AUG-CCITT",
     "CRC-16/BUYPASS", "CRC-16/CDMA2000", "CRC-16/DDS-110", "CRC-16/DECT-R", "CRC-16/DECT-X", "CRC-16/DNP",
@@ -94,12 +95,12 @@ const char* const CATALOGUE[] = {
     "CRC-32/POSIX", "CRC-32Q", "CRC-32/XFER",
 };
 
-const Entry* entryOf(const std::string& name) {
+const Entry* entryOf(std::string_view name) {
     for (const Entry& e : entries())
-        if (equalsIgnoreCase(name, e.keyword)) return &e;
+        if (sameKeyword(name, e.keyword)) return &e;
     static const Entry catalogueEntry{"", {{T, O}}, CRC, {}};
-    for (const char* crc : CATALOGUE)
-        if (equalsIgnoreCase(name, crc)) return &catalogueEntry;
+    for (const std::string_view crc : CATALOGUE)
+        if (sameKeyword(name, crc)) return &catalogueEntry;
     return nullptr;
 }
 
@@ -111,11 +112,19 @@ std::string lookup(const std::vector<CodeName>& names, int code) {
 
 }  // namespace
 
+bool sameKeyword(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 std::vector<CommandForm> formsOf(const std::string& name) {
     std::vector<CommandForm> result;
     const Entry* e = entryOf(name);
     if (e == nullptr) return result;
-    const std::string keyword = *e->keyword != '\0' ? e->keyword : trimmed(name);
+    const std::string keyword = !e->keyword.empty() ? std::string(e->keyword) : trimmed(name);
     if (e->free || e->forms.empty()) {
         result.push_back({keyword, {}, true});
         return result;
@@ -124,16 +133,16 @@ std::vector<CommandForm> formsOf(const std::string& name) {
     return result;
 }
 
-bool isKeyword(const std::string& name) { return entryOf(trimmed(name)) != nullptr; }
+bool isKeyword(const std::string& name) { return entryOf(trimmedView(name)) != nullptr; }
 
-std::string resultMeaning(const std::string& keyword, int code) {
-    const Entry* e = entryOf(trimmed(keyword));
+std::string resultMeaning(std::string_view keyword, int code) {
+    const Entry* e = entryOf(trimmedView(keyword));
     if (e == nullptr) return code == -2 ? "unknown keyword" : std::string();
     return lookup(e->results, code);
 }
 
-std::string statusMeaning(const std::string& keyword, double status) {
-    const Entry* e = entryOf(trimmed(keyword));
+std::string statusMeaning(std::string_view keyword, double status) {
+    const Entry* e = entryOf(trimmedView(keyword));
     if (e == nullptr || status != std::floor(status) || std::fabs(status) > 1e6) return {};
     return lookup(e->statuses, static_cast<int>(status));
 }
@@ -142,7 +151,7 @@ std::string hostResultMeaning(const std::string& commandString, int hostResult) 
     if (hostResult == 0) return {};
     const size_t open = commandString.find('(');
     if (open == std::string::npos || commandString.find(')') == std::string::npos) return "no parentheses";
-    return resultMeaning(commandString.substr(0, open), -hostResult);
+    return resultMeaning(std::string_view(commandString).substr(0, open), -hostResult);
 }
 
 }  // namespace comm_host

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace comm_host {
@@ -23,6 +24,10 @@ struct CommandForm {
     bool free = false;                    // the arguments are not cut at ","
 };
 
+// equalsIgnoreCase on views: a keyword is matched without a string built
+// for it, and with the lengths compared first.
+bool sameKeyword(std::string_view a, std::string_view b);
+
 // The forms of `name` (any case; several for commands with optional
 // arguments), empty for a name that is no keyword.
 std::vector<CommandForm> formsOf(const std::string& name);
@@ -31,9 +36,9 @@ bool isKeyword(const std::string& name);
 // What a code means: `code` is what the command returned (negative as the
 // command gives it, before the host takes its magnitude). Empty when the
 // code means nothing more than "done".
-std::string resultMeaning(const std::string& keyword, int code);
+std::string resultMeaning(std::string_view keyword, int code);
 // What a value stored in the status variable of `keyword` means.
-std::string statusMeaning(const std::string& keyword, double status);
+std::string statusMeaning(std::string_view keyword, double status);
 
 // The meaning of the result that DevIOCtrl returned for a whole command
 // string: it is the magnitude of the first command's negative code.

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "tool/EscapeRuns.h"
+#include "tool/JsonText.h"
+
 namespace comm_host {
 namespace {
 
@@ -14,7 +17,7 @@ const char* const RED = "\033[1;31m";
 const char* const RESET = "\033[0m";
 
 // Length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
-size_t utf8SequenceLength(const std::string& text, size_t at) {
+size_t utf8SequenceLength(const char* text, size_t size, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
     size_t length = 0;
@@ -35,7 +38,7 @@ size_t utf8SequenceLength(const std::string& text, size_t at) {
         code = lead & 0x07u;
     } else
         return 0;
-    if (at + length > text.size()) return 0;
+    if (at + length > size) return 0;
     for (size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
         code = (code << 6) | (byte(at + i) & 0x3Fu);
@@ -44,89 +47,55 @@ size_t utf8SequenceLength(const std::string& text, size_t at) {
     return length;
 }
 
-// Bytes shown as they are: printable ASCII but the quote and the backslash.
-struct PlainBytes {
-    bool plain[256] = {};
-    constexpr PlainBytes() {
-        for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
-    }
-};
-constexpr PlainBytes PLAIN_BYTES;
-
-// Where the run of plain bytes from `from` ends. Eight bytes a step while
-// none of them is below 0x20, above 0x7E, a quote or a backslash (each test
-// tells exactly whether such a byte is among the eight), byte by byte after.
-size_t plainRunEnd(const char* bytes, size_t from, size_t size) {
-    constexpr std::uint64_t ONES = 0x0101010101010101u;
-    constexpr std::uint64_t HIGH = 0x8080808080808080u;
-    const auto hasZeroByte = [](std::uint64_t v) { return (v - ONES) & ~v & HIGH; };
-    size_t i = from;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, bytes + i, sizeof x);
-        const std::uint64_t below = (x - ONES * 0x20) & ~x & HIGH;
-        const std::uint64_t above = ((x + ONES * (0x7F - 0x7E)) | x) & HIGH;
-        if ((below | above | hasZeroByte(x ^ (ONES * '"')) | hasZeroByte(x ^ (ONES * '\\'))) != 0) break;
-    }
-    while (i < size && PLAIN_BYTES.plain[static_cast<unsigned char>(bytes[i])]) ++i;
-    return i;
-}
-
-void appendTwo(std::string& out, char first, char second) {
-    out += first;
-    out += second;
-}
-
 // Control bytes and bytes that are not UTF-8 escaped, so that what is shown
 // is what was there and the terminal is not steered by it. A reply of a
-// megabyte is mostly plain bytes: they go over in runs, found by one table
-// look a byte, one append a run.
+// megabyte is mostly plain bytes (printable ASCII but the quote and the
+// backslash): they go over in runs, many at a time.
 void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) {
     static const char digits[] = "0123456789ABCDEF";
-    out.reserve(out.size() + text.size() + 2);
     const char* const bytes = text.data();
     const size_t size = text.size();
-    for (size_t i = 0; i < size;) {
-        const size_t plain = plainRunEnd(bytes, i, size);
-        if (plain > i) {
-            out.append(bytes + i, plain - i);
-            i = plain;
-            continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        const size_t length = c < 0x80 ? 1 : utf8SequenceLength(text, i);
+    escape_runs::appendEscapedRuns<false>(out, bytes, size, [&](size_t at, char* to, size_t& wrote) -> size_t {
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
+        const size_t length = c < 0x80 ? 1 : utf8SequenceLength(bytes, size, at);
         if (length > 1) {
-            out.append(bytes + i, length);
-            i += length;
-            continue;
+            std::memcpy(to, bytes + at, length);
+            wrote = length;
+            return length;
         }
+        wrote = 2;
+        to[0] = '\\';
         switch (c) {
             case '"':
-                if (escapeQuote)
-                    appendTwo(out, '\\', '"');
-                else
-                    out += '"';
+                if (escapeQuote) {
+                    to[1] = '"';
+                } else {
+                    to[0] = '"';
+                    wrote = 1;
+                }
                 break;
             case '\\':
-                appendTwo(out, '\\', '\\');
+                to[1] = '\\';
                 break;
             case '\r':
-                appendTwo(out, '\\', 'r');
+                to[1] = 'r';
                 break;
             case '\n':
-                appendTwo(out, '\\', 'n');
+                to[1] = 'n';
                 break;
             case '\t':
-                appendTwo(out, '\\', 't');
+                to[1] = 't';
                 break;
             default:
                 // Every other byte that stopped the run: a control byte, DEL,
                 // or one that is no UTF-8.
-                appendTwo(out, '\\', 'x');
-                appendTwo(out, digits[c >> 4], digits[c & 0x0F]);
+                to[1] = 'x';
+                to[2] = digits[c >> 4];
+                to[3] = digits[c & 0x0F];
+                wrote = 4;
         }
-        ++i;
-    }
+        return 1;
+    });
 }
 
 std::string escaped(const std::string& text, bool escapeQuote) {
@@ -158,52 +127,168 @@ std::string shortestDouble(double value) {
     return text;
 }
 
-std::string hexBytes(const std::string& text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        out += digits[c >> 4];
-        out += digits[c & 0x0F];
-    }
-    return out;
-}
-
-std::string painted(const std::string& text, bool paint) { return paint ? RED + text + RESET : text; }
-
 std::string channelWriteLabel(const ChannelWrite& write) {
     return "write channel " + std::to_string(write.channel) + " = " + formatValue(write.value);
-}
-
-using Json = nlohmann::ordered_json;
-
-Json jsonValue(const Value& value) {
-    switch (value.type) {
-        case DATATYPE_INT:
-            return value.intValue;
-        case DATATYPE_DOUBLE:
-            return value.doubleValue;
-        case DATATYPE_STRING:
-            return value.stringValue;
-    }
-    return nullptr;
-}
-
-// Text that is not UTF-8 is shown with replacement characters; its bytes go
-// into a "hex" member so that nothing is lost.
-void addValue(Json& target, const std::string& key, Json& hex, const std::string& hexKey, const Value& value) {
-    target[key] = jsonValue(value);
-    if (value.type == DATATYPE_STRING && !isValidUtf8(value.stringValue)) hex[hexKey] = hexBytes(value.stringValue);
 }
 
 // Microseconds are the finest the port's clock readings mean anything at.
 double roundedMs(double ms) { return std::round(ms * 1000.0) / 1000.0; }
 
-void addTimingJson(Json& json, const CommandTiming& timing) {
+// A JSON line written in place, in the form nlohmann::json's
+// dump(-1, ' ', false, error_handler_t::replace) gives it (no spaces, keys
+// in the order set): its strings by appendJsonString (see JsonText.h for
+// why), its floating-point numbers by the library itself.
+class JsonLine {
+public:
+    explicit JsonLine(size_t expected) { line_.reserve(expected); }
+
+    void open(char bracket) {
+        line_ += bracket;
+        first_ = true;
+    }
+    void close(char bracket) {
+        line_ += bracket;
+        first_ = false;
+    }
+    // A key the tool names, plain ASCII.
+    void key(const char* plain) {
+        separate();
+        line_ += '"';
+        line_ += plain;
+        line_ += "\":";
+    }
+    // A key that comes from outside: a variable's name.
+    void key(const std::string& name) {
+        separate();
+        appendJsonString(line_, name);
+        line_ += ':';
+    }
+    void element() { separate(); }
+
+    // Returns whether the text was UTF-8.
+    bool string(const std::string& text) { return appendJsonString(line_, text); }
+    void number(int n) { line_ += std::to_string(n); }
+    void number(double d) { line_ += nlohmann::ordered_json(d).dump(); }
+    void boolean(bool b) { line_ += b ? "true" : "false"; }
+    // Returns false for a string that is not UTF-8, true for anything else.
+    bool value(const Value& value) {
+        switch (value.type) {
+            case DATATYPE_INT:
+                number(value.intValue);
+                return true;
+            case DATATYPE_DOUBLE:
+                number(value.doubleValue);
+                return true;
+            case DATATYPE_STRING:
+                return string(value.stringValue);
+        }
+        line_ += "null";
+        return true;
+    }
+    void hexString(const std::string& bytes) {
+        static const char digits[] = "0123456789ABCDEF";
+        line_ += '"';
+        const size_t at = line_.size();
+        line_.resize(at + 2 * bytes.size());
+        char* to = &line_[at];
+        for (unsigned char c : bytes) {
+            *to++ = digits[c >> 4];
+            *to++ = digits[c & 0x0F];
+        }
+        line_ += '"';
+    }
+
+    std::string take() { return std::move(line_); }
+
+private:
+    void separate() {
+        if (!first_) line_ += ',';
+        first_ = false;
+    }
+    std::string line_;
+    bool first_ = true;
+};
+
+// An object's members as the library's ordered objects keep them: in the
+// order first set; a key set again keeps its place and takes the new value.
+template <class T>
+struct Members {
+    std::vector<std::pair<std::string, T>> list;
+    void set(const std::string& key, T value) {
+        for (auto& member : list)
+            if (member.first == key) {
+                member.second = value;
+                return;
+            }
+        list.emplace_back(key, value);
+    }
+};
+
+// Text that is not UTF-8 is shown with replacement characters; its bytes go
+// into a "hex" member so that nothing is lost.
+using HexMembers = Members<const std::string*>;
+
+// The values as an object (a name given twice shows its last value in its
+// first place), and the hex of every string among them that is not UTF-8,
+// in their order, the library's way: the hex of a value given again is
+// kept if that value was not UTF-8.
+void appendValues(JsonLine& json, const std::vector<NamedValue>& values, HexMembers& hex) {
+    Members<size_t> members;
+    for (size_t i = 0; i < values.size(); ++i) members.set(values[i].name, i);
+    enum : signed char { UNSEEN = -1 };
+    std::vector<signed char> wellFormed(values.size(), UNSEEN);
+    json.open('{');
+    for (const auto& member : members.list) {
+        json.key(member.first);
+        wellFormed[member.second] = json.value(values[member.second].value) ? 1 : 0;
+    }
+    json.close('}');
+    for (size_t i = 0; i < values.size(); ++i) {
+        const Value& value = values[i].value;
+        if (value.type != DATATYPE_STRING) continue;
+        const bool utf8 = wellFormed[i] == UNSEEN ? isValidUtf8(value.stringValue) : wellFormed[i] == 1;
+        if (!utf8) hex.set(values[i].name, &value.stringValue);
+    }
+}
+
+// An object of texts under `key`, left out when it has none; the texts as
+// they are, or as the hex of their bytes.
+void appendTexts(JsonLine& json, const char* key, const Members<const std::string*>& texts, bool asHex) {
+    if (texts.list.empty()) return;
+    json.key(key);
+    json.open('{');
+    for (const auto& member : texts.list) {
+        json.key(member.first);
+        if (asHex)
+            json.hexString(*member.second);
+        else
+            json.string(*member.second);
+    }
+    json.close('}');
+}
+
+void appendHex(JsonLine& json, const HexMembers& hex) { appendTexts(json, "hex", hex, true); }
+
+void appendTiming(JsonLine& json, const CommandTiming& timing) {
     if (!timing.measured) return;
-    json["elapsed_ms"] = roundedMs(timing.elapsedMs);
+    json.key("elapsed_ms");
+    json.number(roundedMs(timing.elapsedMs));
     if (!timing.answered) return;
-    json["reply_first_byte_ms"] = roundedMs(timing.firstByteMs);
-    json["reply_last_byte_ms"] = roundedMs(timing.lastByteMs);
+    json.key("reply_first_byte_ms");
+    json.number(roundedMs(timing.firstByteMs));
+    json.key("reply_last_byte_ms");
+    json.number(roundedMs(timing.lastByteMs));
+}
+
+size_t textSize(const Value& value) { return value.type == DATATYPE_STRING ? value.stringValue.size() : 0; }
+
+// What the line will about take: its texts, a little for escapes, the rest,
+// and the line's end that the session adds.
+size_t expectedJsonSize(const Outcome& outcome) {
+    size_t texts = outcome.command.size() + textSize(outcome.write.value);
+    for (const NamedValue& v : outcome.changed) texts += v.name.size() + textSize(v.value);
+    for (const ChannelDelivery& d : outcome.deliveries) texts += textSize(d.value);
+    return texts + texts / 16 + 512;
 }
 
 const NamedValue* findNamed(const std::vector<NamedValue>& list, const std::string& name) {
@@ -222,7 +307,7 @@ bool isValidUtf8(const std::string& text) {
             ++i;  // ASCII, the most of any reply, without the sequence look
             continue;
         }
-        const size_t length = utf8SequenceLength(text, i);
+        const size_t length = utf8SequenceLength(text.data(), text.size(), i);
         if (length == 0) return false;
         i += length;
     }
@@ -246,20 +331,33 @@ std::string formatValue(const Value& value) {
 
 std::string formatText(const Outcome& outcome, bool color) {
     std::string line;
+    appendText(line, outcome, color);
+    return line;
+}
+
+void appendText(std::string& line, const Outcome& outcome, bool color) {
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            line = displayedCommand(outcome.command);
+            appendEscaped(line, outcome.command, false);
             break;
         case Outcome::Kind::ChannelWrite:
-            line = channelWriteLabel(outcome.write);
+            line += channelWriteLabel(outcome.write);
             break;
         case Outcome::Kind::Poll:
-            line = "poll " + std::to_string(outcome.pollNumber);
+            line += "poll ";
+            line += std::to_string(outcome.pollNumber);
             break;
     }
-    const std::string result =
-        std::to_string(outcome.result) + (outcome.meaning.empty() ? "" : " " + outcome.meaning);
-    line += " -> " + painted(result, color && outcome.result != 0);
+    // Built in place: a line is written for every command.
+    const bool paintResult = color && outcome.result != 0;
+    line += " -> ";
+    if (paintResult) line += RED;
+    line += std::to_string(outcome.result);
+    if (!outcome.meaning.empty()) {
+        line += ' ';
+        line += outcome.meaning;
+    }
+    if (paintResult) line += RESET;
     const char* separator = "   ";
     // Appended piece by piece: a value may be a megabyte of reply.
     for (const NamedValue& v : outcome.changed) {
@@ -286,86 +384,118 @@ std::string formatText(const Outcome& outcome, bool color) {
         }
     }
     if (outcome.cancelled) line += "   (cancelled)";
-    return line;
 }
 
 std::string formatJson(const Outcome& outcome) {
-    Json json;
-    Json hex = Json::object();
+    JsonLine json(expectedJsonSize(outcome));
+    HexMembers hex;
+    json.open('{');
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            json["command"] = outcome.command;
-            if (!isValidUtf8(outcome.command)) json["command_hex"] = hexBytes(outcome.command);
+            json.key("command");
+            if (!json.string(outcome.command)) {
+                json.key("command_hex");
+                json.hexString(outcome.command);
+            }
             break;
-        case Outcome::Kind::ChannelWrite: {
-            Json write;
-            write["channel"] = outcome.write.channel;
-            write["type"] = typeName(outcome.write.value.type);
-            addValue(write, "value", hex, "write", outcome.write.value);
-            json["write"] = write;
+        case Outcome::Kind::ChannelWrite:
+            json.key("write");
+            json.open('{');
+            json.key("channel");
+            json.number(outcome.write.channel);
+            json.key("type");
+            json.string(typeName(outcome.write.value.type));
+            json.key("value");
+            if (!json.value(outcome.write.value)) hex.set("write", &outcome.write.value.stringValue);
+            json.close('}');
             break;
-        }
         case Outcome::Kind::Poll:
-            json["poll"] = outcome.pollNumber;
+            json.key("poll");
+            json.number(outcome.pollNumber);
             break;
     }
-    json["result"] = outcome.result;
-    json["meaning"] = outcome.meaning.empty() ? (outcome.result == 0 ? "done" : "failed") : outcome.meaning;
-    json["ok"] = !outcome.failed();
-    Json changed = Json::object();
-    for (const NamedValue& v : outcome.changed) addValue(changed, v.name, hex, v.name, v.value);
-    json["changed"] = changed;
-    if (!outcome.statusMeanings.empty()) {
-        Json meanings = Json::object();
-        for (const NamedValue& m : outcome.statusMeanings) meanings[m.name] = m.value.stringValue;
-        json["status_meaning"] = meanings;
+    json.key("result");
+    json.number(outcome.result);
+    json.key("meaning");
+    json.string(outcome.meaning.empty() ? (outcome.result == 0 ? "done" : "failed") : outcome.meaning);
+    json.key("ok");
+    json.boolean(!outcome.failed());
+    json.key("changed");
+    appendValues(json, outcome.changed, hex);
+    Members<const std::string*> meanings;
+    for (const NamedValue& m : outcome.statusMeanings) meanings.set(m.name, &m.value.stringValue);
+    appendTexts(json, "status_meaning", meanings, false);
+    json.key("negative_status");
+    json.open('[');
+    for (const std::string& name : outcome.negativeStatus) {
+        json.element();
+        json.string(name);
     }
-    json["negative_status"] = outcome.negativeStatus;
+    json.close(']');
     if (outcome.kind == Outcome::Kind::Poll) {
-        Json deliveries = Json::array();
+        json.key("deliveries");
+        json.open('[');
         for (const ChannelDelivery& d : outcome.deliveries) {
-            Json delivery;
-            delivery["channel"] = d.channelIndex + 1;
-            addValue(delivery, "value", hex, "ch" + std::to_string(d.channelIndex + 1), d.value);
-            deliveries.push_back(delivery);
+            json.element();
+            json.open('{');
+            json.key("channel");
+            json.number(d.channelIndex + 1);
+            json.key("value");
+            if (!json.value(d.value)) hex.set("ch" + std::to_string(d.channelIndex + 1), &d.value.stringValue);
+            json.close('}');
         }
-        json["deliveries"] = deliveries;
+        json.close(']');
     }
-    if (!hex.empty()) json["hex"] = hex;
-    if (outcome.cancelled) json["cancelled"] = true;
-    addTimingJson(json, outcome.timing);
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    appendHex(json, hex);
+    if (outcome.cancelled) {
+        json.key("cancelled");
+        json.boolean(true);
+    }
+    appendTiming(json, outcome.timing);
+    json.close('}');
+    return json.take();
 }
 
 std::string formatDirectiveJson(const std::string& directive, const std::string& done) {
-    Json json;
+    nlohmann::ordered_json json;
     json["directive"] = directive;
     json["ok"] = true;
     json["done"] = done;
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string formatDeclarationJson(const NamedValue& variable, const std::string& outcome) {
-    Json json;
-    Json hex = Json::object();
-    json["directive"] = ":var";
-    json["ok"] = true;
-    json["name"] = variable.name;
-    json["type"] = typeName(variable.value.type);
-    addValue(json, "value", hex, "value", variable.value);
-    json["outcome"] = outcome;
-    if (!hex.empty()) json["hex"] = hex;
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    JsonLine json(variable.name.size() + textSize(variable.value) + outcome.size() + 256);
+    HexMembers hex;
+    json.open('{');
+    json.key("directive");
+    json.string(":var");
+    json.key("ok");
+    json.boolean(true);
+    json.key("name");
+    json.string(variable.name);
+    json.key("type");
+    json.string(typeName(variable.value.type));
+    json.key("value");
+    if (!json.value(variable.value)) hex.set("value", &variable.value.stringValue);
+    json.key("outcome");
+    json.string(outcome);
+    appendHex(json, hex);
+    json.close('}');
+    return json.take();
 }
 
 std::string formatVariablesJson(const std::vector<NamedValue>& variables) {
-    Json json;
-    Json values = Json::object();
-    Json hex = Json::object();
-    for (const NamedValue& v : variables) addValue(values, v.name, hex, v.name, v.value);
-    json["variables"] = values;
-    if (!hex.empty()) json["hex"] = hex;
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    size_t texts = 0;
+    for (const NamedValue& v : variables) texts += v.name.size() + textSize(v.value);
+    JsonLine json(texts + texts / 16 + 256);
+    HexMembers hex;
+    json.open('{');
+    json.key("variables");
+    appendValues(json, variables, hex);
+    appendHex(json, hex);
+    json.close('}');
+    return json.take();
 }
 
 }  // namespace comm_host

@@ -20,6 +20,8 @@ std::string displayedCommand(const std::string& command);
 // SENDANDRECV(0102,reply,st) -> 0   reply="0102"  st=0
 // With `color`, a failed result and a negative status are shown in red.
 std::string formatText(const Outcome& outcome, bool color);
+// The same appended to `line`, so that a caller may keep its storage.
+void appendText(std::string& line, const Outcome& outcome, bool color);
 
 // One JSON object without a line break.
 std::string formatJson(const Outcome& outcome);

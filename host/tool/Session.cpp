@@ -57,13 +57,13 @@ void Session::printJsonLine(const std::string& json) {
     out_.flush();
 }
 
-void Session::explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const {
+void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) const {
     // A channel write runs as the driver's QOLT_WRITE command.
     if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
         outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
     if (outcome.kind != Outcome::Kind::Command) return;
     outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
-    for (const StatusArgument& status : statuses)
+    for (const StatusNamed& status : statuses)
         for (const NamedValue& v : outcome.changed)
             if (v.name == status.name && v.value.type != DATATYPE_STRING) {
                 // The first command that names it gives the meaning; a chain
@@ -80,14 +80,21 @@ void Session::explain(Outcome& outcome, const std::vector<StatusArgument>& statu
             }
 }
 
-void Session::report(Outcome& outcome, const std::vector<StatusArgument>& statuses) {
+void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
     if (hooks_.cancelled && hooks_.cancelled()) {
         outcome.cancelled = true;
         cancelled_ = true;
     }
     explain(outcome, statuses);
     if (outcome.failed()) anyFailed_ = true;
-    std::string line = style_.json ? formatJson(outcome) : formatText(outcome, style_.color);
+    // Built in storage kept from line to line, unless it held a long reply.
+    std::string& line = line_;
+    line.clear();
+    if (line.capacity() > 64 * 1024) line.shrink_to_fit();
+    if (style_.json)
+        line = formatJson(outcome);
+    else
+        appendText(line, outcome, style_.color);
     if (!style_.json && style_.timing) {
         line += "   ";
         line += formatTiming(outcome.timing);
@@ -114,28 +121,77 @@ Outcome Session::runCommand(const std::string& command) {
     outcome.result = device_.DevIOCtrl(command.c_str());
     outcome.timing = probe.finish();
     outcome.changed = host_.stored();
+    finishCommand(outcome, cutCommands(command));
+    return outcome;
+}
+
+void Session::runCommandLine(const std::string& command, std::optional<CutString>& cut) {
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::Command;
+    outcome.command = command;
+    host_.beginRecording();
+    const TimingProbe probe(port_);
+    outcome.result = device_.DevIOCtrl(command.c_str());
+    outcome.timing = probe.finish();
+    outcome.changed = host_.lendStored();
+    struct GiveBack {
+        VariableHost& host;
+        std::vector<NamedValue>& values;
+        ~GiveBack() { host.giveBack(values); }
+    } giveBack{host_, outcome.changed};
+    if (!cut) cut = cutCommands(command);
+    finishCommand(outcome, *cut);
+}
+
+void Session::finishCommand(Outcome& outcome, const CutString& cut) {
     // The string is cut once for all the tool reads from it: a chain of a
     // million commands must not be read again for every name or purpose.
-    const CutString cut = cutCommands(command);
     // As the command names them, not as the driver happened to store them.
-    std::vector<std::string> names;
-    names.reserve(outcome.changed.size());
-    for (const NamedValue& v : outcome.changed) names.push_back(v.name);
-    const std::vector<size_t> mentions = firstMentionsOf(cut, names);
-    std::vector<size_t> order(outcome.changed.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mentions[a] < mentions[b]; });
-    std::vector<NamedValue> sorted;
-    sorted.reserve(order.size());
-    for (size_t i : order) sorted.push_back(std::move(outcome.changed[i]));
-    outcome.changed = std::move(sorted);
-    const std::vector<StatusArgument> statuses = statusArgumentsOf(cut);
-    for (const StatusArgument& status : statuses)
-        for (const NamedValue& v : outcome.changed)
+    std::vector<NamedValue>& changed = outcome.changed;
+    std::vector<std::string_view>& names = storedNames_;
+    names.clear();
+    for (const NamedValue& v : changed) names.push_back(v.name);
+    std::vector<size_t>& mentions = mentions_;
+    firstMentionsOf(cut, names, mentions);
+    if (changed.size() <= 16) {
+        // A command stores a handful: they are put in order where they stand.
+        for (size_t i = 1; i < changed.size(); ++i)
+            for (size_t j = i; j > 0 && mentions[j - 1] > mentions[j]; --j) {
+                std::swap(mentions[j - 1], mentions[j]);
+                std::swap(changed[j - 1], changed[j]);
+            }
+    } else {
+        std::vector<size_t> order(changed.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mentions[a] < mentions[b]; });
+        std::vector<NamedValue> sorted;
+        sorted.reserve(order.size());
+        for (size_t i : order) sorted.push_back(std::move(changed[i]));
+        changed = std::move(sorted);
+    }
+    // Only the status variables that were stored say anything, and a chain
+    // names the same one after the same keyword again and again: such a
+    // repeat is kept once, as it could only say again what it said first.
+    std::vector<StatusNamed>& statuses = statuses_;
+    statuses.clear();
+    // The keyword of each stored variable's last status kept (none yet), in
+    // the storage of the names, which are read no more.
+    std::vector<std::string_view>& lastKeyword = names;
+    lastKeyword.assign(changed.size(), std::string_view());
+    forEachStatusArgument(cut, [&](std::string_view keyword, std::string_view name) {
+        for (size_t i = 0; i < changed.size(); ++i)
+            if (changed[i].name == name) {
+                if (lastKeyword[i].data() != nullptr && lastKeyword[i] == keyword) return;
+                lastKeyword[i] = keyword;
+                statuses.push_back({keyword, name});
+                return;
+            }
+    });
+    for (const StatusNamed& status : statuses)
+        for (const NamedValue& v : changed)
             if (v.name == status.name && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
                 outcome.negativeStatus.push_back(v.name);
     report(outcome, statuses);
-    return outcome;
 }
 
 Outcome Session::writeChannel(const ChannelWrite& write) {
@@ -300,7 +356,11 @@ bool Session::runLine(const std::string& line, const std::string& where) {
         cancelled_ = true;  // Ctrl-C between two lines: the next one does not start
         return false;
     }
-    const std::string text = trimmed(line);
+    // A line that is trimmed already, as most are, is taken as it stands.
+    std::string trimmedLine;
+    const std::string_view trimmedText = trimmedView(line);
+    if (trimmedText.size() != line.size()) trimmedLine = trimmedText;
+    const std::string& text = trimmedText.size() != line.size() ? trimmedLine : line;
     if (isBlankOrComment(text)) {
         if (style_.json) printJsonLine(text.empty() ? R"({"skipped":"blank"})" : R"({"skipped":"comment"})");
         return true;
@@ -323,6 +383,7 @@ bool Session::runLine(const std::string& line, const std::string& where) {
         anyFailed_ = true;
         return goOn();
     }
+    std::optional<CutString> cut;  // the linter's, kept for the run
     if (lintEachLine_) {
         // The declarations are read again only when they have changed, not
         // for every line; a directive is checked on a copy, since only the
@@ -334,12 +395,12 @@ bool Session::runLine(const std::string& line, const std::string& where) {
             lintedGeneration_ = host_.generation();
         }
         const std::vector<std::string> warnings =
-            text[0] == ':' ? Linter(*lineLinter_).check(text) : lineLinter_->check(text);
+            text[0] == ':' ? Linter(*lineLinter_).check(text) : lineLinter_->check(text, cut);
         for (const std::string& warning : warnings)
             std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
     }
     if (text[0] == ':') return runDirective(text, where);
-    runCommand(text);
+    runCommandLine(text, cut);
     return goOn();
 }
 

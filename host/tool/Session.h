@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "IDeviceCtrl.h"
@@ -75,12 +76,24 @@ public:
     bool wasCancelled() const { return cancelled_; }
 
 private:
+    // A command line: runCommand without an outcome to hand back, so that
+    // the stored values are lent for the report rather than copied, and with
+    // the cut the linter made of it, if it did.
+    void runCommandLine(const std::string& command, std::optional<CutString>& cut);
+    // The stored values ordered as the command names them, the status
+    // variables read, the outcome reported.
+    void finishCommand(Outcome& outcome, const CutString& cut);
     bool assignVariable(const std::string& argument, std::string& error);
     bool runFile(const std::string& path, std::string& error);
     bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
+    // A status argument of a command's string, as views of the string.
+    struct StatusNamed {
+        std::string_view keyword;
+        std::string_view name;
+    };
     // `statuses`: the status arguments of a command's string (none else).
-    void report(Outcome& outcome, const std::vector<StatusArgument>& statuses = {});
-    void explain(Outcome& outcome, const std::vector<StatusArgument>& statuses) const;
+    void report(Outcome& outcome, const std::vector<StatusNamed>& statuses = {});
+    void explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) const;
     bool runDirective(const std::string& line, const std::string& where);
     bool declare(const std::string& argument, const std::string& where);
     bool usageError(const std::string& message, const std::string& where);
@@ -106,6 +119,12 @@ private:
     bool portFailed_ = false;
     bool cancelled_ = false;
     std::vector<std::string>* collecting_ = nullptr;  // JSON of the polls of one :poll line
+    // What finishCommand reads of a command, kept from one line to the next
+    // so that a line of its own allocates none of them again.
+    std::vector<std::string_view> storedNames_;
+    std::vector<size_t> mentions_;
+    std::vector<StatusNamed> statuses_;
+    std::string line_;  // the outcome's line
 };
 
 }  // namespace comm_host

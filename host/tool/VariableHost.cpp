@@ -39,6 +39,13 @@ void VariableHost::declare(const NamedValue& variable) {
     ++generation_;
 }
 
+void VariableHost::forget(const std::string& name) {
+    stored_.erase(std::remove_if(stored_.begin(), stored_.end(), [&](const Record& r) { return r.name == name; }),
+                  stored_.end());
+    variables_.erase(name);
+    ++generation_;
+}
+
 const Value* VariableHost::find(const std::string& name) const {
     const auto it = variables_.find(name);
     return it == variables_.end() ? nullptr : &it->second;
@@ -51,22 +58,51 @@ std::vector<NamedValue> VariableHost::all() const {
 }
 
 void VariableHost::beginRecording() {
-    storedNames_.clear();
+    stored_.clear();
     deliveries_.clear();
 }
 
 std::vector<NamedValue> VariableHost::stored() const {
     std::vector<NamedValue> result;
-    result.reserve(storedNames_.size());
-    for (const std::string& name : storedNames_) {
-        const auto it = variables_.find(name);
-        if (it != variables_.end()) result.push_back({name, it->second});  // unless forgotten since
+    result.reserve(stored_.size());
+    for (const Record& r : stored_) result.push_back({r.name, *r.variable});
+    return result;
+}
+
+std::vector<NamedValue> VariableHost::lendStored() {
+    std::vector<NamedValue> result(stored_.size());
+    for (size_t i = 0; i < stored_.size(); ++i) result[i].name = stored_[i].name;
+    // Nothing below can fail: no variable is left empty by an exception.
+    for (size_t i = 0; i < stored_.size(); ++i) {
+        Value& from = *stored_[i].variable;
+        Value& to = result[i].value;
+        to.type = from.type;
+        to.intValue = from.intValue;
+        to.doubleValue = from.doubleValue;
+        to.stringValue.swap(from.stringValue);
     }
     return result;
 }
 
-void VariableHost::noteStore(const char* name) {
-    if (std::find(storedNames_.begin(), storedNames_.end(), name) == storedNames_.end()) storedNames_.push_back(name);
+void VariableHost::giveBack(std::vector<NamedValue>& values) noexcept {
+    for (NamedValue& v : values) {
+        if (v.value.type != DATATYPE_STRING) continue;  // the others lent nothing
+        Value* home = nullptr;
+        if (stored_.size() <= 16) {  // a command stores a handful: found among them without the table
+            for (const Record& r : stored_)
+                if (r.name == v.name) home = r.variable;
+        } else {
+            home = lookup(v.name.c_str());
+        }
+        if (home != nullptr) home->stringValue.swap(v.value.stringValue);
+    }
+}
+
+void VariableHost::noteStore(const char* name, Value* variable) {
+    // One record a variable: the table's entry tells it, no name compared.
+    for (const Record& r : stored_)
+        if (r.variable == variable) return;
+    stored_.push_back({name, variable});
 }
 
 int VariableHost::GetVarType(const char* name, DATATYPE* type) {
@@ -113,7 +149,7 @@ int VariableHost::SetVarInt(const char* name, int value) {
             v->intValue = value;
         else
             v->doubleValue = value;
-        noteStore(name);
+        noteStore(name, v);
         return HOST_OK;
     });
 }
@@ -126,7 +162,7 @@ int VariableHost::SetVarDouble(const char* name, double value) {
             v->doubleValue = value;
         else
             v->intValue = toInt(value);
-        noteStore(name);
+        noteStore(name, v);
         return HOST_OK;
     });
 }
@@ -136,7 +172,7 @@ int VariableHost::SetVarString(const char* name, std::string* value) {
         Value* v = lookup(name);
         if (v == nullptr || value == nullptr || v->type != DATATYPE_STRING) return HOST_NO_VARIABLE;
         v->stringValue = *value;
-        noteStore(name);
+        noteStore(name, v);
         return HOST_OK;
     });
 }

@@ -28,10 +28,7 @@ public:
 
     void declare(const NamedValue& variable);
     // Removes a variable; nothing happens when there is none of that name.
-    void forget(const std::string& name) {
-        variables_.erase(name);
-        ++generation_;
-    }
+    void forget(const std::string& name);
     // Changes whenever a variable is declared or forgotten (not when a value
     // is stored), so that what is built from the declarations can be kept.
     size_t generation() const { return generation_; }
@@ -45,6 +42,13 @@ public:
     // Variables stored since beginRecording, in the order first stored, with
     // their values now.
     std::vector<NamedValue> stored() const;
+    // The same, each string value moved out of its variable rather than
+    // copied (a reply may be a megabyte), until giveBack returns them. In
+    // between the variables that were stored hold no text: nothing may read
+    // them but the one who borrowed.
+    std::vector<NamedValue> lendStored();
+    // Returns what lendStored lent, from `values` in any order.
+    void giveBack(std::vector<NamedValue>& values) noexcept;
     const std::vector<ChannelDelivery>& deliveries() const { return deliveries_; }
 
     int GetVarType(const char* name, DATATYPE* type) override;
@@ -61,12 +65,18 @@ public:
 
 private:
     Value* lookup(const char* name) { return host_variables::findVariable(variables_, name); }
-    void noteStore(const char* name);
+    void noteStore(const char* name, Value* variable);
     int deliver(int channelIndex, const Value& value);
 
     host_variables::VariableTable<Value> variables_;
     size_t generation_ = 0;
-    std::vector<std::string> storedNames_;
+    // Variables stored since beginRecording, first store first. A table
+    // entry stays where it is until it is forgotten.
+    struct Record {
+        std::string name;
+        Value* variable;
+    };
+    std::vector<Record> stored_;
     std::vector<ChannelDelivery> deliveries_;
 };
 

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <utility>
 
 #include "tool/CommandArguments.h"
+#include "tool/Lint.h"
 
 namespace comm_host {
 namespace {
@@ -66,6 +73,75 @@ TEST(CommandArguments, NamesAskedTogetherGetTheirOwnFirstPlaces) {
         std::vector<size_t> single;
         for (const std::string& name : c.names) single.push_back(firstMention(c.command, name));
         EXPECT_EQ(firstMentionsOf(cutCommands(c.command), c.names), single) << c.command;
+    }
+}
+
+// The linter reads a number as the driver's library would: a plain decimal
+// integer without the library, anything else with it. Both must agree on
+// every text, the sign of a zero included.
+TEST(CommandArguments, PlainIntegersReadAsStrtodReadsThem) {
+    const auto strtodReads = [](const std::string& text, double& value) {
+        if (text.empty()) return false;
+        errno = 0;
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        return errno != ERANGE && end == text.c_str() + text.size();
+    };
+    const auto plainForm = [](const std::string& text) {
+        size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        const size_t digits = text.size() - i;
+        for (; i < text.size(); ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return digits >= 1 && digits <= 15;
+    };
+    const auto agree = [&](const std::string& text) {
+        double fast = 1, library = 2;
+        const bool plain = readPlainInteger(text, fast);
+        EXPECT_EQ(plain, plainForm(text)) << "'" << text << "'";
+        if (!plain) return;
+        ASSERT_TRUE(strtodReads(text, library)) << "'" << text << "'";
+        EXPECT_EQ(std::memcmp(&fast, &library, sizeof fast), 0) << "'" << text << "': " << fast << " against " << library;
+    };
+    const char* const table[] = {
+        "0", "-0", "+0", "5", "-5", "+5", "007", "-000", "999999999999999", "-999999999999999", "123456789012345",
+        "1000000000000000", "9007199254740993", "", "-", "+", "1.5", "1.", ".5", "1e3", "0x10", " 1", "1 ", "--1",
+        "+-1", "1-", "inf", "nan", "1,2", "\xD9\xA1", "12a", "a12"};
+    for (const char* text : table) agree(text);
+    std::mt19937 random(20261224);
+    const std::string alphabet = "0123456789+-.eEx ";
+    for (int n = 0; n < 200000; ++n) {
+        std::string text;
+        const bool digitsOnly = n % 2 == 0;
+        if (digitsOnly && random() % 2 == 0) text += "+-"[random() % 2];
+        const size_t length = random() % 18;
+        for (size_t i = 0; i < length; ++i)
+            text += digitsOnly ? static_cast<char>('0' + random() % 10) : alphabet[random() % alphabet.size()];
+        agree(text);
+    }
+}
+
+// What the linter leaves of its reading in the cut is what the session
+// would read itself: a string cut and linted gives the statuses of one cut
+// and not linted.
+TEST(CommandArguments, StatusesReadTheSameFromTheLintersReading) {
+    const std::string commands[] = {
+        "CHECKCRC1(31,0,5,r,st)CHECKCRC1(31,0,5,r, st )checkcrc1(31,0,5,r,st2)",
+        "READ(t,a) SETPARAM(1=2) SENDANDRECV(01,r,b) READ(t) READ(t,c,d)",
+        "sendandrecv ( 01 , r , s ) RecvDataByTime(0,500,r) WRITE(0102,ws)",
+        "X)READ(a,b) READ(a,b",
+    };
+    for (const std::string& command : commands) {
+        std::optional<CutString> linted;
+        Linter({{"r", DATATYPE_STRING}}).check(command, linted);
+        ASSERT_TRUE(linted.has_value()) << command;
+        std::vector<std::pair<std::string, std::string>> fromLinter, fromCut;
+        forEachStatusArgument(*linted, [&](std::string_view k, std::string_view n) { fromLinter.emplace_back(k, n); });
+        forEachStatusArgument(cutCommands(command),
+                              [&](std::string_view k, std::string_view n) { fromCut.emplace_back(k, n); });
+        EXPECT_EQ(fromLinter, fromCut) << command;
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const StatusArgument& s : statusArgumentsWithKeywords(command)) expected.emplace_back(s.keyword, s.name);
+        EXPECT_EQ(fromCut, expected) << command;
     }
 }
 

@@ -6,27 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "tool/Output.h"
+#include "Values.h"
 
 namespace comm_host {
 namespace {
 
-Value text(const std::string& s) {
-    Value v;
-    v.stringValue = s;
-    return v;
-}
-Value number(double d) {
-    Value v;
-    v.type = DATATYPE_DOUBLE;
-    v.doubleValue = d;
-    return v;
-}
-Value integer(int i) {
-    Value v;
-    v.type = DATATYPE_INT;
-    v.intValue = i;
-    return v;
-}
 
 Outcome command(const std::string& cmd, int result, std::vector<NamedValue> changed,
                 std::vector<std::string> negative = {}) {

@@ -163,6 +163,37 @@ TEST(Session, TyposAreWarnedAboutBeforeAnythingIsSentAndChangeNothing) {
     EXPECT_EQ(unlinted.exitCode, linted.exitCode);
 }
 
+// Lines from standard input are run on the linter's reading of them; with
+// --no-lint the session reads them itself. The answers must not tell which:
+// the order of the stored variables, the status meanings and failures of a
+// chain, and the values the report borrowed, which :vars shows afterwards.
+TEST(Session, ALineRunsTheSameOnTheLintersReadingAsOnItsOwn) {
+    const std::string input =
+        "SENDANDRECV(0102, r ,st) READ(st2,r)\n"
+        "  sendandrecv(01ZZ,r,st)  \n"
+        "CHECKCRC1(3132,0,5,c,st)CHECKCRC1(zz,0,5,c,st) checkcrc1(3132,0,5,c,st2)\n"
+        "CHECKCRC1(3132,0,5,c,st) READ(r,st) CHECKCRC1(3132,0,5,c,st)\n"
+        "SETPARAM(1=2) WRITE(0102,st) READ(t) READ(t,c,d) READ(r)\n"
+        "X)READ(r,st) junk\n"
+        ":vars\n";
+    for (const char* style : {"--json", "--color=never"}) {
+        const std::vector<std::string> args = {"--simulate", "echo", "--set", "stoplen=2,wait=20", "--var", "r:string",
+                                               "--var", "c:string", "--var", "st:int", "--var", "st2:double", style};
+        const ToolRun linted = run(args, input);
+        std::vector<std::string> quiet = args;
+        quiet.push_back("--no-lint");
+        const ToolRun unlinted = run(quiet, input);
+        const auto withoutTimes = [](const std::string& out) {
+            const std::regex times(R"re(,"(elapsed_ms|reply_first_byte_ms|reply_last_byte_ms)":[-0-9.e+]+)re");
+            return std::regex_replace(out, times, "");
+        };
+        EXPECT_EQ(withoutTimes(unlinted.out), withoutTimes(linted.out)) << style;
+        const bool json = std::string(style) == "--json";
+        EXPECT_TRUE(contains(linted.out, json ? "\"st\":-2" : "st=-2")) << style << "\n" << linted.out;  // a failure among them
+        EXPECT_EQ(unlinted.exitCode, linted.exitCode) << style;
+    }
+}
+
 // The driver reads the port's 0 as "not sent": a long send must neither
 // stall on a device that answers while it listens nor be reported as nothing.
 TEST(Session, ALongSendToAnEchoGoesOutWholeAndIsReportedAsSent) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tool/VariableHost.h"
 
 namespace comm_host {
@@ -85,6 +87,44 @@ TEST_F(VariableHostTest, TwoTextChannelsTakeDeliveries) {
     EXPECT_EQ(host.deliveries()[0].channelIndex, 1);
     EXPECT_EQ(host.deliveries()[0].value.stringValue, "0102");
     EXPECT_EQ(host.deliveries()[1].value.type, DATATYPE_DOUBLE);
+}
+
+// The session borrows the stored values for its report instead of copying a
+// reply that may be a megabyte: what it borrows is what stored() copies, and
+// what it gives back, in any order, is in the variables again.
+TEST_F(VariableHostTest, LentValuesAreTheStoredOnesAndComeBackWhole) {
+    IDevHost& h = driverView();
+    host.declare(declared("t:string"));
+    host.beginRecording();
+    std::string reply(100000, 'x');
+    reply += "end";
+    std::string small = "0102";
+    EXPECT_EQ(h.SetVarString("s", &reply), 0);
+    EXPECT_EQ(h.SetVarInt("n", -4), 0);
+    EXPECT_EQ(h.SetVarString("t", &small), 0);
+    EXPECT_EQ(h.SetVarString("s", &reply), 0);  // stored twice, recorded once
+    const std::vector<NamedValue> copied = host.stored();
+
+    std::vector<NamedValue> lent = host.lendStored();
+    ASSERT_EQ(lent.size(), copied.size());
+    for (size_t i = 0; i < lent.size(); ++i) {
+        EXPECT_EQ(lent[i].name, copied[i].name);
+        EXPECT_EQ(lent[i].value.type, copied[i].value.type);
+        EXPECT_EQ(lent[i].value.intValue, copied[i].value.intValue);
+        EXPECT_EQ(lent[i].value.stringValue, copied[i].value.stringValue);
+    }
+    std::swap(lent[0], lent[2]);  // the session puts them in the order the command names them
+    host.giveBack(lent);
+    EXPECT_EQ(host.find("s")->stringValue, reply);
+    EXPECT_EQ(host.find("t")->stringValue, "0102");
+    EXPECT_EQ(host.find("n")->intValue, -4);
+    const std::vector<NamedValue> again = host.stored();
+    ASSERT_EQ(again.size(), copied.size());
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i].value.stringValue, copied[i].value.stringValue);
+
+    host.forget("t");  // a forgotten variable is no longer among the stored
+    ASSERT_EQ(host.stored().size(), 2u);
+    EXPECT_EQ(host.stored()[1].name, "n");
 }
 
 }  // namespace

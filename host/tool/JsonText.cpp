@@ -1,0 +1,98 @@
+#include "tool/JsonText.h"
+
+#include "tool/EscapeRuns.h"
+
+namespace comm_host {
+namespace {
+
+// How many bytes from `at` start a well-formed sequence: all of it when it
+// is complete (the whole sequence, `complete` set), else the longest start
+// that can still be one, at least the first byte (`complete` cleared). The
+// ranges of the second byte are what rule out overlong forms, surrogates
+// and code points above U+10FFFF.
+size_t utf8Piece(const unsigned char* in, size_t at, size_t size, bool& complete) {
+    const unsigned char lead = in[at];
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        complete = false;
+        return 1;
+    }
+    size_t n = 1;
+    for (; n < length && at + n < size; ++n) {
+        const unsigned char c = in[at + n];
+        if (c < low || c > high) break;
+        low = 0x80;
+        high = 0xBF;
+    }
+    complete = n == length;
+    return n;
+}
+
+}  // namespace
+
+bool appendJsonString(std::string& out, const char* text, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    const auto* const in = reinterpret_cast<const unsigned char*>(text);
+    bool wellFormed = true;
+    out += '"';
+    escape_runs::appendEscapedRuns<true>(out, text, size, [&](size_t at, char* to, size_t& wrote) -> size_t {
+        const unsigned char c = in[at];
+        const auto two = [&](char second) {
+            to[0] = '\\';
+            to[1] = second;
+            wrote = 2;
+            return size_t{1};
+        };
+        switch (c) {
+            case '"':
+                return two('"');
+            case '\\':
+                return two('\\');
+            case '\b':
+                return two('b');
+            case '\t':
+                return two('t');
+            case '\n':
+                return two('n');
+            case '\f':
+                return two('f');
+            case '\r':
+                return two('r');
+            default:
+                break;
+        }
+        if (c < 0x20) {
+            std::memcpy(to, "\\u00", 4);
+            to[4] = digits[c >> 4];
+            to[5] = digits[c & 0x0F];
+            wrote = 6;
+            return 1;
+        }
+        bool complete = false;
+        const size_t taken = utf8Piece(in, at, size, complete);
+        if (complete) {
+            std::memcpy(to, text + at, taken);
+            wrote = taken;
+        } else {
+            std::memcpy(to, "\xEF\xBF\xBD", 3);
+            wrote = 3;
+            wellFormed = false;
+        }
+        return taken;
+    });
+    out += '"';
+    return wellFormed;
+}
+
+}  // namespace comm_host
