@@ -80,6 +80,20 @@ void setKeywordRunnerForTesting(KEYWORD_RUNNER runner) noexcept { g_runner = run
 namespace comm {
 
 int runCommandText(QOLT_DATA& data, std::string_view command) {
+    // Nearly every call brings one command that ends at its first ")": it
+    // is run here, without the chain's machinery, whose set-up cost as much
+    // as the keyword look-up. Its name is trimmed and its arguments taken as
+    // the chain's cut would take them.
+    if (g_runner == nullptr && !command.empty() && command.back() == ')') {
+        const size_t last = command.size() - 1;
+        const auto* open = static_cast<const char*>(std::memchr(command.data(), '(', last));
+        if (open != nullptr && std::memchr(command.data(), ')', last) == nullptr) {
+            const std::string_view name =
+                comm::trimmed(std::string_view(command.data(), static_cast<size_t>(open - command.data())));
+            if (name.size() > static_cast<size_t>(MAX_KEYWORD_LENGTH)) return RESULT_UNKNOWN_KEYWORD;
+            return dispatchKeyword(data, name, std::string_view(open + 1, static_cast<size_t>(command.data() + last - open - 1)));
+        }
+    }
     // The chain is cut into commands first and then run from the last to
     // the first, in a loop: a chain of a million commands needs no deeper
     // stack than one command, and cutting it reads every character once.
@@ -124,13 +138,6 @@ namespace qolt_device {
 
 int SvrDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& /*strings*/) {
     return SvrDevIOCtrl(data, comm::viewOf(command), values);
-}
-
-int SvrDevIOCtrl(QOLT_DATA& data, std::string_view command, CArray<double, double>& values) {
-    if (values.GetSize() < 1) return 0;
-    const int code = comm::runCommandText(data, command);
-    values[0] = code < 0 ? -static_cast<double>(code) : 0.0;
-    return 0;
 }
 
 }  // namespace qolt_device

@@ -25,6 +25,12 @@ namespace qolt_device {
 // Runs the command string and puts its outcome into value slot 0: 0.0 for a
 // code of zero or above, the magnitude of a negative code otherwise.
 int SvrDevIOCtrl(QOLT_DATA& data, CString& command, CArray<double, double>& values, CStringArray& strings);
-// The same over a view of the text, as the host's string arrives.
-int SvrDevIOCtrl(QOLT_DATA& data, std::string_view command, CArray<double, double>& values);
+// The same over a view of the text, as the host's string arrives. Inline:
+// every command the host sends passes here.
+inline int SvrDevIOCtrl(QOLT_DATA& data, std::string_view command, CArray<double, double>& values) {
+    if (values.GetSize() < 1) return 0;
+    const int code = comm::runCommandText(data, command);
+    values[0] = code < 0 ? -static_cast<double>(code) : 0.0;
+    return 0;
+}
 }  // namespace qolt_device

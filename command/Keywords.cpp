@@ -1,6 +1,7 @@
 #include "command/Keywords.h"
 
-#include <strings.h>
+#include <cstdint>
+#include <cstring>
 
 #include "checks/CheckCommands.h"
 #include "checks/CrcCatalogue.h"
@@ -70,11 +71,102 @@ const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
 };
 
 namespace {
-// Case-insensitive, as the C library compares: most keywords differ from
-// NAME in length, which settles them before any character is compared.
-bool sameKeyword(std::string_view name, const CString& keyword) {
-    return name.size() == static_cast<size_t>(keyword.GetLength()) &&
-           strncasecmp(name.data(), keyword.GetString(), name.size()) == 0;
+// Every name the look-up knows, in its order: the table's keywords, the three
+// CRC widths, then the catalogue's names (IOCTRL_STR_STDCRC, which a test
+// holds this list to).
+constexpr int OWN_NAME_COUNT = KEYWORD_TABLE_SIZE + 3;
+constexpr int NAME_COUNT = OWN_NAME_COUNT + STD_CRC_COUNT;
+constexpr std::string_view LOOKUP_NAMES[NAME_COUNT] = {
+    "QOLT_WRITE", "READ", "WRITE", "SENDANDRECV", "CHECKCRC", "CHECKCRC1", "HSTR2FLOAT", "SETPARAM",
+    "UTF8TOASCII", "UTF8TOUNICODE", "ASCIITOUTF8", "UNICODETOUTF8", "FORMATUTF8", "HEXSTRTOSTR",
+    "RecvDataByLength", "RecvDataByStopChar", "RecvDataByTime", "RecvDataByStopCharOrLength",
+    "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr", "SendData", "CheckSum", "ClearRecvBuff",
+    "CheckXor",
+    "CRC8", "CRC16", "CRC32",
+    "CRC-8", "CRC-8/CDMA2000", "CRC-8/DARC", "CRC-8/DVB-S2", "CRC-8/EBU", "CRC-8/I-CODE", "CRC-8/ITU",
+    "CRC-8/MAXIM", "CRC-8/ROHC", "CRC-8/WCDMA", "CRC-16/CCITT-FALSE", "CRC-16/ARC", "CRC-16/AUG-CCITT",
+    "CRC-16/BUYPASS", "CRC-16/CDMA2000", "CRC-16/DDS-110", "CRC-16/DECT-R", "CRC-16/DECT-X", "CRC-16/DNP",
+    "CRC-16/EN-13757", "CRC-16/GENIBUS", "CRC-16/MAXIM", "CRC-16/MCRF4XX", "CRC-16/RIELLO", "CRC-16/T10-DIF",
+    "CRC-16/TELEDISK", "CRC-16/TMS37157", "CRC-16/USB", "CRC-A", "CRC-16/KERMIT", "CRC-16/MODBUS", "CRC-16/X-25",
+    "CRC-16/XMODEM", "CRC-32", "CRC-32/BZIP2", "CRC-32C", "CRC-32D", "CRC-32/JAMCRC", "CRC-32/MPEG-2",
+    "CRC-32/POSIX", "CRC-32Q", "CRC-32/XFER"};
+
+// The names grouped by length, each group in look-up order, with every
+// name's characters in lower case and a mask that marks its letters. A
+// name of the text matches an entry when `(character | mask) == lower` holds
+// at every place: a letter in either case, anything else only as itself,
+// which is what strncasecmp decides in the C locale. Built by the compiler:
+// the look-up reads constants and keeps nothing.
+constexpr size_t NAME_ROOM = 32;  // MAX_KEYWORD_LENGTH and the overlap of the last 8-byte step
+struct LookupTable {
+    unsigned char groupBegin[MAX_KEYWORD_LENGTH + 2];  // group of length n: [groupBegin[n], groupBegin[n + 1])
+    unsigned char order[NAME_COUNT];                   // indices into LOOKUP_NAMES
+    char lower[NAME_COUNT][NAME_ROOM];
+    char mask[NAME_COUNT][NAME_ROOM];
+};
+
+constexpr LookupTable buildLookupTable() {
+    LookupTable table{};
+    int next = 0;
+    for (int length = 0; length <= MAX_KEYWORD_LENGTH; ++length) {
+        table.groupBegin[length] = static_cast<unsigned char>(next);
+        for (int i = 0; i < NAME_COUNT; ++i) {
+            if (LOOKUP_NAMES[i].size() == static_cast<size_t>(length)) table.order[next++] = static_cast<unsigned char>(i);
+        }
+    }
+    table.groupBegin[MAX_KEYWORD_LENGTH + 1] = static_cast<unsigned char>(next);
+    for (int i = 0; i < NAME_COUNT; ++i) {
+        for (size_t k = 0; k < LOOKUP_NAMES[i].size(); ++k) {
+            const char c = LOOKUP_NAMES[i][k];
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            table.lower[i][k] = letter ? static_cast<char>(c | 0x20) : c;
+            table.mask[i][k] = letter ? 0x20 : 0;
+        }
+    }
+    return table;
+}
+constexpr LookupTable LOOKUP = buildLookupTable();
+static_assert(LOOKUP.groupBegin[MAX_KEYWORD_LENGTH + 1] == NAME_COUNT, "a name longer than MAX_KEYWORD_LENGTH");
+
+template <typename T>
+T load(const char* p) noexcept {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+// One step of the comparison over N characters at `at`.
+template <typename T>
+bool sameStep(const char* name, size_t at, int entry) noexcept {
+    return (load<T>(name + at) | load<T>(LOOKUP.mask[entry] + at)) == load<T>(LOOKUP.lower[entry] + at);
+}
+
+// NAME (of 1 to MAX_KEYWORD_LENGTH characters, the entry's length) against
+// one entry: a few word-wide steps, the last overlapping the one before, so
+// that a name costs no call and no loop over its characters.
+bool sameName(const char* name, size_t n, int entry) noexcept {
+    if (n >= 8) {
+        // 8 to 30 characters: the steps at 0, 8 and 16 that lie wholly
+        // before the last one, then the last, which ends at the name's end.
+        if (n > 8 && !sameStep<uint64_t>(name, 0, entry)) return false;
+        if (n > 16 && !sameStep<uint64_t>(name, 8, entry)) return false;
+        if (n > 24 && !sameStep<uint64_t>(name, 16, entry)) return false;
+        return sameStep<uint64_t>(name, n - 8, entry);
+    }
+    if (n >= 4) return sameStep<uint32_t>(name, 0, entry) && sameStep<uint32_t>(name, n - 4, entry);
+    for (size_t k = 0; k < n; ++k) {
+        if ((name[k] | LOOKUP.mask[entry][k]) != LOOKUP.lower[entry][k]) return false;
+    }
+    return true;
+}
+
+// Inline in the dispatch, which every command passes.
+inline int findKeyword(std::string_view name) noexcept {
+    const size_t n = name.size();
+    if (n == 0 || n > static_cast<size_t>(MAX_KEYWORD_LENGTH)) return -1;
+    for (int k = LOOKUP.groupBegin[n]; k < LOOKUP.groupBegin[n + 1]; ++k) {
+        if (sameName(name.data(), n, LOOKUP.order[k])) return LOOKUP.order[k];
+    }
+    return -1;
 }
 
 int runHandler(QOLT_DATA& data, const KEYWORD_ENTRY& entry, std::string_view args) {
@@ -84,17 +176,14 @@ int runHandler(QOLT_DATA& data, const KEYWORD_ENTRY& entry, std::string_view arg
 }
 }  // namespace
 
+int keywordIndex(std::string_view name) noexcept { return findKeyword(name); }
+
 int dispatchKeyword(QOLT_DATA& data, std::string_view name, std::string_view args) {
-    for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) {
-        if (sameKeyword(name, *entry.keyword)) return runHandler(data, entry, args);
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (sameKeyword(name, IOCTRL_STR_CRCCHECKTYPE[i])) return comm::crcCheck(data, args, i);
-    }
-    for (int i = 0; i < STD_CRC_COUNT; ++i) {
-        if (sameKeyword(name, IOCTRL_STR_STDCRC[i])) return comm::crcCheckForStd(data, args, i);
-    }
-    return RESULT_UNKNOWN_KEYWORD;
+    const int index = findKeyword(name);
+    if (index < 0) return RESULT_UNKNOWN_KEYWORD;
+    if (index < KEYWORD_TABLE_SIZE) return runHandler(data, KEYWORD_TABLE[index], args);
+    if (index < OWN_NAME_COUNT) return comm::crcCheck(data, args, index - KEYWORD_TABLE_SIZE);
+    return comm::crcCheckForStd(data, args, index - OWN_NAME_COUNT);
 }
 
 // NAME as a C string: it ends at its first zero byte.

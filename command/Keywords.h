@@ -55,6 +55,10 @@ constexpr int MAX_KEYWORD_LENGTH = 30;
 // Keywords 1 to 24 in lookup order; the CRC names follow them.
 extern const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE];
 
+// Where NAME stands in the look-up order below: 0 to 23 the table's
+// keywords, 24 to 26 "CRC8"/"CRC16"/"CRC32", 27 onwards the catalogue
+// names; -1 when it matches none.
+int keywordIndex(std::string_view name) noexcept;
 // Looks NAME up (case-insensitively, first match wins: the 24 keywords, then
 // "CRC8"/"CRC16"/"CRC32", then the 42 catalogue names) and runs its handler;
 // -2 when nothing matches.

@@ -10,7 +10,7 @@ int readSetting(const QOLT_DATA& data, int index) noexcept {
     return data.pConfig->settings[index];
 }
 
-DeviceSettings readSettings(const QOLT_DATA& data) noexcept {
+DeviceSettings readSettingsOneByOne(const QOLT_DATA& data) noexcept {
     return DeviceSettings{readSetting(data, SETTING_PROTOCOL),    readSetting(data, SETTING_END_MODE),
                           configuredWait(data),                   readSetting(data, SETTING_STOP_CHAR),
                           readSetting(data, SETTING_STOP_LENGTH), readSetting(data, SETTING_START_CHAR)};

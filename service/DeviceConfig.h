@@ -51,6 +51,21 @@ struct DeviceSettings {
 // Before InitDevice there is no record; every poll, command and channel write
 // then works with the defaults rather than touching a missing record.
 namespace comm {
-DeviceSettings readSettings(const QOLT_DATA& data) noexcept;
 int readSetting(const QOLT_DATA& data, int index) noexcept;
+// A missing or short record, field by field, each missing field its default.
+DeviceSettings readSettingsOneByOne(const QOLT_DATA& data) noexcept;
+// A full record, the usual case, is read in one go and inline: every
+// transaction reads the settings, and asking for each field apart checked
+// the record six times over.
+inline DeviceSettings readSettings(const QOLT_DATA& data) noexcept {
+    if (data.pConfig == nullptr || data.pConfig->settings.GetSize() < SETTING_COUNT) return readSettingsOneByOne(data);
+    const int* stored = data.pConfig->settings.GetData();
+    const int wait = stored[SETTING_WAIT];
+    return DeviceSettings{stored[SETTING_PROTOCOL],
+                          stored[SETTING_END_MODE],
+                          wait < 0 ? DEFAULT_SETTINGS[SETTING_WAIT] : wait,  // as comm::configuredWait reads it
+                          stored[SETTING_STOP_CHAR],
+                          stored[SETTING_STOP_LENGTH],
+                          stored[SETTING_START_CHAR]};
+}
 }  // namespace comm

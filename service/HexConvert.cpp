@@ -8,7 +8,7 @@
 #include "service/Split.h"
 
 namespace {
-const char HEX_DIGITS[] = "0123456789ABCDEF";
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
 // Digit values by character, -1 for a non-digit. A table rather than range
 // tests: with branches, the mix of letters and numbers in real data costs a

@@ -1,11 +1,20 @@
 #include "service/Split.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "compat/Blank.h"
 #include "compat/TextView.h"
 
 namespace {
+// Up to this many characters after the first cut are searched character by
+// character (a command's further arguments); a longer rest by the library.
+constexpr std::ptrdiff_t SHORT_REST = 64;
+
+// Every blank lies below the first printable character: one compare
+// settles the usual character before the six of isBlank.
+constexpr bool mayBeBlank(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }
+
 // First occurrence of sep[0..sepLength) within [begin, end), or nullptr.
 const char* findIn(const char* begin, const char* end, const char* sep, size_t sepLength) {
     if (static_cast<size_t>(end - begin) < sepLength) return nullptr;
@@ -92,6 +101,42 @@ ArgItems splitArgs(std::string_view text, std::string_view separator) {
         items.push(text);
         return items;
     }
+    items.push(std::string_view(begin, static_cast<size_t>(hit - begin)));
+    begin = hit + sepLength;
+    while (begin < end && mayBeBlank(*begin) && isBlank(*begin)) ++begin;
+    while (end > begin && mayBeBlank(end[-1]) && isBlank(end[-1])) --end;
+    if (sepLength == 1 && !isBlank(sep[0]) && end - begin <= SHORT_REST) {
+        // The rest of a command's arguments, a few short names, is cut in one
+        // pass over its characters: a library search per item cost more than
+        // the search itself. A separator that is no blank is never trimmed
+        // away, so every one left in the rest is a cut, and the rest's end,
+        // trimmed once above, stays where it is: the items are those of the
+        // window below. The count is kept here, not in the items, whose
+        // stores the compiler cannot tell apart from it.
+        const char cut = sep[0];
+        size_t count = items.count_;
+        auto add = [&](const char* from, const char* to) {
+            const std::string_view item(from, static_cast<size_t>(to - from));
+            if (count < ArgItems::IN_PLACE) {
+                items.inPlace_[count++] = item;
+            } else {
+                items.count_ = count;
+                items.pushBeyond(item);
+                count = items.count_;
+            }
+        };
+        for (const char* p = begin; p < end; ++p) {
+            if (*p != cut) continue;
+            add(begin, p);
+            begin = p + 1;
+            while (begin < end && mayBeBlank(*begin) && isBlank(*begin)) ++begin;
+            p = begin - 1;
+        }
+        add(begin, end);
+        items.count_ = count;
+        return items;
+    }
+    hit = findIn(begin, end, sep, sepLength);
     // A window [begin, end) walks over the text: many items cost linear time.
     while (hit != nullptr) {
         items.push(std::string_view(begin, static_cast<size_t>(hit - begin)));

@@ -23,16 +23,25 @@ int SvrGetCmdStr(CString& text, const char* separator, CString& left, CString& r
 }  // namespace CDevServer
 
 namespace comm {
+class ArgItems;
+// The cut of SplitCString, without a copy of the text or of any item.
+ArgItems splitArgs(std::string_view text, std::string_view separator);
+
 // The items of one cut, as views of the text that was cut. The few items of
 // a command are kept in place; only a long list takes a heap block.
 class ArgItems {
 public:
+    // The places in place are written before they are read and never read
+    // beyond count_: left unset, they cost nothing to a cut of a few items.
+    ArgItems() noexcept {}
+
     size_t size() const noexcept { return count_; }
     std::string_view operator[](size_t k) const noexcept { return data()[k]; }
     const std::string_view* begin() const noexcept { return data(); }
     const std::string_view* end() const noexcept { return data() + count_; }
     void push(std::string_view item) {
-        if (count_ < IN_PLACE && more_.empty()) {
+        // more_ takes the items only once the places in place are full.
+        if (count_ < IN_PLACE) {
             inPlace_[count_++] = item;
         } else {
             pushBeyond(item);
@@ -40,14 +49,14 @@ public:
     }
 
 private:
+    friend ArgItems splitArgs(std::string_view text, std::string_view separator);
     static constexpr size_t IN_PLACE = 8;
     void pushBeyond(std::string_view item);
-    const std::string_view* data() const noexcept { return more_.empty() ? inPlace_ : more_.data(); }
-    std::string_view inPlace_[IN_PLACE];
+    const std::string_view* data() const noexcept { return count_ <= IN_PLACE ? inPlace_ : more_.data(); }
+    union {
+        std::string_view inPlace_[IN_PLACE];
+    };
     std::vector<std::string_view> more_;
     size_t count_ = 0;
 };
-
-// The cut of SplitCString, without a copy of the text or of any item.
-ArgItems splitArgs(std::string_view text, std::string_view separator);
 }  // namespace comm

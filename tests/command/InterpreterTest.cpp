@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "command/Interpreter.h"
 #include "command/InterpreterTesting.h"
+#include "checks/CrcCatalogue.h"
 #include "command/Keywords.h"
 #include "tests/support/Device.h"
 #include "frame/DevCtrlTesting.h"
@@ -157,6 +161,82 @@ TEST(KeywordTable, NamesOneCharacterOffAKeywordMatchNothing) {
         CString args("0102,x");
         QOLT_DATA data;
         EXPECT_EQ(dispatchKeyword(data, text, args), RESULT_UNKNOWN_KEYWORD) << name;
+    }
+}
+
+
+// The look-up as it was first written: the table, the widths, the catalogue,
+// each compared by length and strncasecmp, first match wins.
+int scannedKeywordIndex(const std::string& name) {
+    std::vector<const CString*> names;
+    for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) names.push_back(entry.keyword);
+    for (const CString& width : IOCTRL_STR_CRCCHECKTYPE) names.push_back(&width);
+    for (const CString& row : IOCTRL_STR_STDCRC) names.push_back(&row);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (name.size() == static_cast<size_t>(names[i]->GetLength()) &&
+            strncasecmp(name.data(), names[i]->GetString(), name.size()) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Every keyword and catalogue name in every case form the look-up could get
+// wrong, and the near misses of each: a character changed to each byte value
+// (its other case, a blank, "\r" beside "-" and the letters, a zero byte),
+// one character more or less at either end, blanks around it. The look-up
+// must agree with the plain scan on all of them, and every name must find
+// itself.
+TEST(KeywordTable, LookUpAgreesWithAPlainScanOverEveryNameAndItsNearMisses) {
+    std::vector<std::string> all;
+    for (const KEYWORD_ENTRY& entry : KEYWORD_TABLE) all.push_back(entry.keyword->GetString());
+    for (const CString& width : IOCTRL_STR_CRCCHECKTYPE) all.push_back(width.GetString());
+    for (const CString& row : IOCTRL_STR_STDCRC) all.push_back(row.GetString());
+    ASSERT_EQ(all.size(), static_cast<size_t>(KEYWORD_TABLE_SIZE + 3 + STD_CRC_COUNT));
+    auto check = [](const std::string& name) {
+        ASSERT_EQ(keywordIndex(name), scannedKeywordIndex(name)) << '"' << name << '"';
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string& name = all[i];
+        EXPECT_EQ(keywordIndex(name), static_cast<int>(i)) << name;
+        std::string upper = name, lower = name, flipped = name, alternate = name;
+        for (size_t k = 0; k < name.size(); ++k) {
+            upper[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[k])));
+            lower[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[k])));
+            const auto c = static_cast<unsigned char>(name[k]);
+            flipped[k] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+            alternate[k] = k % 2 == 0 ? upper[k] : lower[k];
+        }
+        for (const std::string& form : {upper, lower, flipped, alternate}) {
+            EXPECT_EQ(keywordIndex(form), static_cast<int>(i)) << form;
+        }
+        for (size_t k = 0; k < name.size(); ++k) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string changed = alternate;
+                changed[k] = static_cast<char>(byte);
+                check(changed);
+            }
+        }
+        for (const std::string& near :
+             {name.substr(1), name.substr(0, name.size() - 1), name + name.back(), name.front() + name,
+              " " + name, name + " ", "\t" + upper, lower + "\r", name + '\0', name.substr(0, 1)}) {
+            check(near);
+        }
+    }
+    for (const std::string& other : {std::string(), std::string(MAX_KEYWORD_LENGTH, 'A'),
+                                     std::string(MAX_KEYWORD_LENGTH + 1, 'A'), std::string("CRC"),
+                                     std::string("RECVDATABYSTARTCHARANDSTOPCHAR") + "S"}) {
+        check(other);
+    }
+}
+
+// Through the dispatch itself: a keyword in any case reaches its handler (a
+// CRC name over no device answers as the plain scan's handler did).
+TEST(KeywordTable, DispatchRunsTheHandlerOfTheNameInAnyCase) {
+    for (const char* name : {"crc-16/modbus", "Crc-32/Xfer", "crc8", "CheckXor", "cHECKxOR"}) {
+        CString text(name);
+        CString args("0102,x");
+        QOLT_DATA data;
+        EXPECT_NE(dispatchKeyword(data, text, args), RESULT_UNKNOWN_KEYWORD) << name;
     }
 }
 

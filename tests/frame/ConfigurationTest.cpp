@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "service/DeviceConfig.h"
+#include "service/PortWait.h"
 #include "frame/OwnerArchive.h"
 #include "tests/support/Device.h"
 #include "frame/DevCtrlTesting.h"
@@ -156,6 +157,30 @@ TEST(OwnerArchive, ReadBeyondTheBufferLeavesTheValue) {
     int value = 77;
     a._mfRead(value);
     EXPECT_EQ(value, 77);
+}
+
+
+// All six settings read at once give what each read alone gives: for a
+// record of every size (a short one falls back field by field), for no
+// record, and for the waits that are read specially (negative: the default).
+TEST(Configuration, SettingsReadAtOnceAreTheSettingsReadOneByOne) {
+    for (int wait : {-7, -1, 0, 42, 600001}) {
+        for (int size = -1; size <= SETTING_COUNT + 2; ++size) {
+            DeviceConfig config;
+            QOLT_DATA data;
+            if (size >= 0) {
+                config.settings.SetSize(size);
+                for (int i = 0; i < size; ++i) config.settings[i] = i == SETTING_WAIT ? wait : 100 + i;
+                data.pConfig = &config;
+            }
+            const DeviceSettings s = comm::readSettings(data);
+            const int one[SETTING_COUNT] = {s.protocol, s.endMode, s.wait, s.stopChar, s.stopLength, s.startChar};
+            for (int i = 0; i < SETTING_COUNT; ++i) {
+                const int alone = i == SETTING_WAIT ? comm::configuredWait(data) : comm::readSetting(data, i);
+                EXPECT_EQ(one[i], alone) << "wait " << wait << ", size " << size << ", setting " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

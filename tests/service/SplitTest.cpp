@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "service/Split.h"
@@ -83,6 +85,50 @@ TEST(SvrGetCmdStr, CutsAtTheFirstSeparatorOnly) {
     EXPECT_EQ(CDevServer::SvrGetCmdStr(pair, empty, left, right), 0);
     EXPECT_EQ(CDevServer::SvrGetCmdStr(pair, "", left, right), 0);
     EXPECT_STREQ(left.GetString(), "x");
+}
+
+
+// The cut as the rules put it, with the library's search: the first item
+// untrimmed, then the rest trimmed at both ends after every cut.
+std::vector<std::pair<size_t, size_t>> modelCut(const std::string& text, const std::string& sep) {
+    std::vector<std::pair<size_t, size_t>> items;  // (offset, length)
+    size_t hit = sep.empty() ? std::string::npos : text.find(sep);
+    if (hit == std::string::npos) return {{0, text.size()}};
+    size_t begin = 0, end = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    while (hit != std::string::npos) {
+        items.emplace_back(begin, hit - begin);
+        begin = hit + sep.size();
+        while (begin < end && blank(text[begin])) ++begin;
+        while (end > begin && blank(text[end - 1])) --end;
+        hit = text.substr(0, end).find(sep, begin);
+    }
+    items.emplace_back(begin, end - begin);
+    return items;
+}
+
+// Every item, where it starts as well as what it holds, against the model:
+// texts of separators, blanks of every kind and letters, from a few
+// characters to well past the length up to which a rest is cut character by
+// character, with one-character separators (a blank among them) and longer.
+TEST(SplitArgs, ItemsAndTheirPlacesAreThoseOfTheRules) {
+    const char alphabet[] = {',', ' ', '\t', '\r', '\n', 'a', 'b', ';', ','};
+    unsigned state = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        state = state * 1103515245u + 12345u;
+        const size_t length = (state >> 8) % 150;
+        std::string text;
+        for (size_t k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            text += alphabet[(state >> 16) % sizeof alphabet];
+        }
+        for (const char* sep : {",", " ", ";", ", ", "ab"}) {
+            const comm::ArgItems cut = comm::splitArgs(text, sep);
+            std::vector<std::pair<size_t, size_t>> got;
+            for (std::string_view item : cut) got.emplace_back(static_cast<size_t>(item.data() - text.data()), item.size());
+            ASSERT_EQ(got, modelCut(text, sep)) << '"' << text << "\" at \"" << sep << '"';
+        }
+    }
 }
 
 }  // namespace
