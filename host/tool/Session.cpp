@@ -92,7 +92,7 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
     line.clear();
     if (line.capacity() > 64 * 1024) line.shrink_to_fit();
     if (style_.json)
-        line = formatJson(outcome);
+        appendJson(line, outcome);
     else
         appendText(line, outcome, style_.color);
     if (!style_.json && style_.timing) {
