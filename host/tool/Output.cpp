@@ -255,10 +255,23 @@ private:
     static constexpr size_t ROOM = 128;
     static constexpr size_t SHORT = 48;  // what a short text may take here
 
+    // Eight bytes a step, the last eight read again where the length is no
+    // multiple of eight.
     static bool plain(const std::string& text) {
-        for (char c : text)
-            if (!escape_runs::isPlain<true>(static_cast<unsigned char>(c))) return false;
-        return true;
+        const char* const bytes = text.data();
+        const size_t size = text.size();
+        if (size < 8) {
+            for (size_t i = 0; i < size; ++i)
+                if (!escape_runs::isPlain<true>(static_cast<unsigned char>(bytes[i]))) return false;
+            return true;
+        }
+        std::uint64_t x;
+        for (size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&x, bytes + i, sizeof x);
+            if (escape_runs::stops8<true>(x) != 0) return false;
+        }
+        std::memcpy(&x, bytes + size - 8, sizeof x);
+        return escape_runs::stops8<true>(x) == 0;
     }
     void put(char c) {
         room(1);
