@@ -371,7 +371,7 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     const std::string_view trimmedText = trimmedView(line);
     if (trimmedText.size() != line.size()) trimmedLine = trimmedText;
     const std::string& text = trimmedText.size() != line.size() ? trimmedLine : line;
-    if (isBlankOrComment(text)) {
+    if (text.empty() || text[0] == '#') {  // isBlankOrComment, on a text trimmed already (without its copy)
         if (style_.json) printJsonLine(text.empty() ? R"({"skipped":"blank"})" : R"({"skipped":"comment"})");
         return true;
     }
