@@ -99,6 +99,10 @@ void Scale_CrcCmd_Crc16Modbus(benchmark::State& s) { crcCommand(s, "CRC-16/MODBU
 void Scale_CrcCmd_Crc16Free(benchmark::State& s) { crcCommand(s, "CRC16(", ",8005,FFFF,0,r)", true, 0); }
 // A polynomial of no catalogue row: the command builds its own tables.
 void Scale_CrcCmd_Crc16FreeOwnTables(benchmark::State& s) { crcCommand(s, "CRC16(", ",5935,FFFF,0,r)", true, 0); }
+void Scale_CrcCmd_Crc8FreeOwnTables(benchmark::State& s) { crcCommand(s, "CRC8(", ",2F,FF,0,r)", true, 0); }
+void Scale_CrcCmd_Crc32FreeOwnTables(benchmark::State& s) {
+    crcCommand(s, "CRC32(", ",741B8CD7,FFFFFFFF,0,r)", true, 0);
+}
 void Scale_CrcCmd_CheckCrc(benchmark::State& s) { crcCommand(s, "CHECKCRC(", ",5,r)", false, 0); }
 // CHECKCRC1 answers 1 when done, which the value slot shows as 0.
 void Scale_CrcCmd_CheckCrc1(benchmark::State& s) { crcCommand(s, "CHECKCRC1(", ",0,5,r,st)", true, 0); }
@@ -160,6 +164,8 @@ BENCHMARK(Scale_CrcCmd_Crc32)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_Crc16Modbus)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_Crc16Free)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_Crc16FreeOwnTables)->Apply(crcSizes);
+BENCHMARK(Scale_CrcCmd_Crc8FreeOwnTables)->Apply(crcSizes);
+BENCHMARK(Scale_CrcCmd_Crc32FreeOwnTables)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_CheckCrc)->Apply(crcSizes);
 BENCHMARK(Scale_CrcCmd_CheckCrc1)->Apply(crcSizes);
 BENCHMARK(Baseline_HexCrc32Sliced)->Apply(crcSizes);

@@ -28,6 +28,8 @@ FAMILIES = [
     ("Scale_CrcCmd_Crc16Modbus", COMMAND),
     ("Scale_CrcCmd_Crc16Free", COMMAND),
     ("Scale_CrcCmd_Crc16FreeOwnTables", COMMAND),
+    ("Scale_CrcCmd_Crc8FreeOwnTables", COMMAND),
+    ("Scale_CrcCmd_Crc32FreeOwnTables", COMMAND),
     ("Scale_CrcCmd_CheckCrc", COMMAND),
     ("Scale_CrcCmd_CheckCrc1", COMMAND),
     ("Baseline_HexCrc32Sliced", "*Plain::crc*"),

@@ -48,6 +48,8 @@ CRC_COMMANDS = [
     ("Scale_CrcCmd_Crc16Modbus", "catalogue CRC-16/MODBUS command"),
     ("Scale_CrcCmd_Crc16Free", "CRC16 command with free parameters"),
     ("Scale_CrcCmd_Crc16FreeOwnTables", "CRC16 command with free parameters of no catalogue row"),
+    ("Scale_CrcCmd_Crc8FreeOwnTables", "CRC8 command with free parameters of no catalogue row"),
+    ("Scale_CrcCmd_Crc32FreeOwnTables", "CRC32 command with free parameters of no catalogue row"),
     ("Scale_CrcCmd_CheckCrc", "CHECKCRC preset 5 over plain text"),
     ("Scale_CrcCmd_CheckCrc1", "CHECKCRC1 preset 5 over hex text"),
 ]

@@ -2,7 +2,9 @@
 // a 64-bit register. Widths 8 to 32 are meaningful; the driver uses 8, 16, 32.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct AlgoParams {
     int width;      // only the low 8 bits count, as an unsigned bit count
@@ -70,4 +72,60 @@ struct SlicedCrc {
 
     CrcSlices slices;
     CrcCalculator engine;
+};
+
+// An engine for one pass over data whose length is known before the data
+// arrives, for parameters that no kept engine shares (the free-parameter
+// commands'): it builds only the tables that this length pays for, none for
+// no data, one (one byte a step) for short data, two or four (that many
+// bytes a step) from a few dozen bytes, eight from about a kilobyte. Up to
+// four tables have entries as narrow as the width, so that the fill by XOR
+// moves 16, 8 or 4 entries a vector operation; eight have 32-bit entries
+// (narrow ones ran 3 to 5 % slower over a megabyte, where the fill no longer
+// counts). Results are those of CrcCalculator(algo).
+// Widths 8, 16, 24 and 32 with refIn equal to refOut (fits); other
+// parameters take CrcCalculator.
+class LengthFittedCrc {
+public:
+    static bool fits(const AlgoParams& algo) noexcept;
+    // The number of tables built for `length` bytes (0, 1, 2, 4 or 8).
+    static int tablesFor(size_t length) noexcept;
+
+    LengthFittedCrc(const AlgoParams& algo, size_t length) noexcept;
+    LengthFittedCrc(const LengthFittedCrc&) = delete;
+    LengthFittedCrc& operator=(const LengthFittedCrc&) = delete;
+
+    uint64_t start() const noexcept;
+    // Up to the length given at construction in all (more would find no table).
+    uint64_t update(uint64_t reg, const unsigned char* bytes, int length) const noexcept;
+    uint64_t finish(uint64_t reg) const noexcept { return (reg ^ xorOut_) & mask_; }
+    // The tables built: tablesFor(length), or four where the heap refused
+    // the room for eight.
+    int tables() const noexcept { return tables_; }
+
+private:
+    template <class Entry>
+    Entry (*tablesOf() const noexcept)[256];
+    template <class Entry>
+    void build() noexcept;
+    template <class Entry, bool Reflected>
+    uint32_t run(uint32_t c, const unsigned char* bytes, int length) const noexcept;
+    template <class Entry>
+    uint32_t runIn(uint32_t c, const unsigned char* bytes, int length) const noexcept;
+
+    unsigned width_;
+    bool reflected_;
+    uint32_t poly_;
+    uint32_t init_;
+    uint32_t xorOut_;
+    uint32_t mask_;
+    int tables_;
+    // Up to four tables (4 KiB) on the stack; eight go on the heap, since a
+    // host thread's stack may be small.
+    union Room {
+        uint8_t narrow[4][256];
+        uint16_t half[4][256];
+        uint32_t wide[4][256];
+    } room_;
+    std::unique_ptr<uint32_t[][256]> heap_;
 };

@@ -1,8 +1,5 @@
 #include "checks/CrcCommands.h"
 
-#include <memory>
-#include <new>
-
 #include "checks/BaseCrc.h"
 #include "checks/CheckCommands.h"
 #include "checks/CrcCalculator.h"
@@ -78,7 +75,8 @@ CString printCrc(uint64_t crc) { return upperHex(static_cast<uint32_t>(crc & 0xF
 
 // Hexadecimal data as these commands take it: an empty or odd-length text
 // simply gives no bytes.
-uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
+template <class Engine>
+uint64_t crcOfHex(const Engine& engine, std::string_view hex) {
     uint64_t reg = engine.start();
     comm::forEachHexPiece(hex, [&](const unsigned char* bytes, size_t count) {
         reg = engine.update(reg, bytes, static_cast<int>(count));
@@ -90,19 +88,17 @@ uint64_t crcOfHex(const CrcCalculator& engine, std::string_view hex) {
 // row's (1021 and 8005 of width 16, 04C11DB7 of width 32, among others) take
 // that row's tables, built at the row's first use and kept as the catalogue
 // commands keep them; the command's initial value and final XOR stay its own.
-// Any other parameters get an engine of their own per command: the driver
-// keeps nothing between calls. Its 256-entry table is cheap to build; the
-// tables for eight bytes a step pay off only over longer data, and live on
-// the heap because a host thread's stack may be small.
+// Any other parameters get an engine of their own per command (the driver
+// keeps nothing between calls), which builds only the tables that the
+// data's length pays for.
 uint64_t freeCrcOfHex(const AlgoParams& params, std::string_view hex) {
     if (const CrcCalculator* kept = comm::stdCrcEngineWithTablesOf(params)) {
         const CrcCalculator engine(params, *kept);
         return crcOfHex(engine, hex);
     }
-    constexpr size_t SLICING_PAYS_FROM_BYTES = 1024;
-    if (hex.size() / 2 >= SLICING_PAYS_FROM_BYTES) {
-        const std::unique_ptr<SlicedCrc> sliced(new (std::nothrow) SlicedCrc(params));
-        if (sliced != nullptr) return crcOfHex(sliced->engine, hex);
+    if (LengthFittedCrc::fits(params)) {
+        const LengthFittedCrc engine(params, hex.size() % 2 == 0 ? hex.size() / 2 : 0);
+        return crcOfHex(engine, hex);
     }
     const CrcCalculator engine(params);
     return crcOfHex(engine, hex);

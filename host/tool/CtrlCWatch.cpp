@@ -5,30 +5,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "tool/Interrupt.h"
 
 namespace comm_host {
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+interrupt::Press press;
 struct sigaction previous {};
 int watches = 0;
 
 extern "C" void onInterrupt(int) {
-    if (interrupted != 0) {
+    if (press.noted != 0) {
         signal(SIGINT, SIG_DFL);
         raise(SIGINT);
         return;
     }
-    interrupted = 1;
+    press.note();
 }
 
 }  // namespace
 
 CtrlCWatch::CtrlCWatch() {
     if (watches++ > 0) return;
-    interrupted = 0;
+    // Afresh before the handler goes in: a press in between goes to the
+    // handler before, whose request ctrlCPressed() sees as well.
+    press.open();
+    press.forget();
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -41,17 +45,18 @@ CtrlCWatch::~CtrlCWatch() {
     sigaction(SIGINT, &previous, nullptr);
 }
 
-bool ctrlCPressed() { return interrupted != 0 || interrupt::pending(); }
+bool ctrlCPressed() { return press.noted != 0 || interrupt::pending(); }
 
 bool pauseUnlessCtrlC(unsigned int ms) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    // Slices, so that a Ctrl-C that arrives between two looks is not slept through.
-    constexpr long SLICE_MS = 50;
+    // Both presses' pipes are watched (poll skips the one not made yet): a
+    // Ctrl-C after the look at the flags still ends the wait.
     while (!ctrlCPressed()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return true;
-        ::poll(nullptr, 0, static_cast<int>(std::min(left, SLICE_MS)));
+        pollfd p[2] = {{press.fd(), POLLIN, 0}, {interrupt::wakeFd(), POLLIN, 0}};
+        ::poll(p, 2, static_cast<int>(std::min<decltype(left)>(left, INT_MAX)));
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/CrcCalculator.h"
 #include "checks/CrcCommands.h"
 #include "tests/checks/CrcModel.h"
 #include "tests/support/Device.h"
@@ -173,6 +174,37 @@ TEST_F(CrcCommands, FreeParametersOfACatalogueRowGiveTheModelsResult) {
             ASSERT_EQ(result(std::string(names[w]) + "(" + crc_model::hex(bytes) + args),
                       crc_model::printed(crc_model::crc(params, bytes)))
                 << row.name << " " << names[w] << args << " over " << length;
+        }
+    }
+}
+
+// Free parameters of no catalogue row build their own tables, as many as
+// the data's length pays for: lengths on both sides of every step (and
+// across decoding pieces), every width, random values with bits above the
+// width, against the bit-by-bit model.
+TEST_F(CrcCommands, FreeParametersOfNoCatalogueRowAtEveryLength) {
+    std::mt19937 rng(1610);
+    std::uniform_int_distribution<uint32_t> any;
+    const char* names[] = {"CRC8", "CRC16", "CRC32"};
+    const int widths[] = {8, 16, 32};
+    const uint32_t ownPolys[] = {0x2F, 0x5935, 0x741B8CD7};
+    std::vector<size_t> lengths{0, 1, 2, 3, 5, 9, 100000};
+    for (size_t step = 1; step < 100000; ++step) {
+        if (LengthFittedCrc::tablesFor(step) != LengthFittedCrc::tablesFor(step - 1)) {
+            for (size_t near = step - 2; near <= step + 2; ++near) lengths.push_back(near);
+        }
+    }
+    for (int w = 0; w < 3; ++w) {
+        const uint64_t mask = (uint64_t{1} << widths[w]) - 1;
+        for (size_t length : lengths) {
+            const auto bytes = crc_model::randomBytes(rng, length);
+            const uint32_t poly = length % 2 == 0 ? ownPolys[w] : any(rng), init = any(rng), xorOut = any(rng);
+            const crc_model::Params params{widths[w], poly & mask, init & mask, false, false, xorOut & mask};
+            char args[64];
+            std::snprintf(args, sizeof args, ",%X,%X,%X,R)", poly, init, xorOut);
+            ASSERT_EQ(result(std::string(names[w]) + "(" + crc_model::hex(bytes) + args),
+                      crc_model::printed(crc_model::crc(params, bytes)))
+                << names[w] << args << " over " << length;
         }
     }
 }

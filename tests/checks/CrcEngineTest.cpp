@@ -200,6 +200,72 @@ TEST(CrcCalculator, EverySliceIsItsEntryAfterZeroBytes) {
     }
 }
 
+// The engine built per command for one length: every form it takes (no
+// table, one, two, four, eight), every length from none to 17 past the step
+// to eight tables, every alignment of the data, both reflections, every
+// width it takes and random parameters with bits above the width, against
+// the bit-by-bit model; the data also arrives in two pieces split anywhere.
+TEST(LengthFittedCrc, EveryFormAgreesWithTheBitwiseModelAtEveryLengthAndAlignment) {
+    std::mt19937 rng(1609);
+    size_t longest = 0;
+    while (LengthFittedCrc::tablesFor(longest) < 8) ++longest;
+    longest += 17;
+    const auto data = crc_model::randomBytes(rng, longest + 8);
+    std::vector<int> formsSeen(9, 0);
+    for (int width : {8, 16, 24, 32}) {
+        for (bool reflected : {false, true}) {
+            for (int trial = 0; trial < 2; ++trial) {
+                AlgoParams p = randomParams(rng, width);
+                p.refIn = p.refOut = reflected;
+                ASSERT_TRUE(LengthFittedCrc::fits(p));
+                const uint64_t mask = width == 32 ? 0xFFFFFFFFu : (uint64_t{1} << width) - 1;
+                const crc_model::Params model{width, p.poly & mask, p.init & mask, reflected, reflected, p.xorOut & mask};
+                for (size_t offset = 0; offset < 8; ++offset) {
+                    const uint8_t* bytes = data.data() + offset;
+                    const auto expected = crc_model::crcOfEveryPrefix(model, bytes, longest);
+                    for (size_t length = 0; length <= longest; ++length) {
+                        const LengthFittedCrc engine(p, length);
+                        ASSERT_EQ(engine.tables(), LengthFittedCrc::tablesFor(length));
+                        ++formsSeen[static_cast<size_t>(engine.tables())];
+                        const int n = static_cast<int>(length);
+                        ASSERT_EQ(engine.finish(engine.update(engine.start(), bytes, n)), expected[length])
+                            << "width " << width << " reflected " << reflected << " offset " << offset << " length "
+                            << length;
+                        const int split = n == 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n + 1));
+                        const uint64_t first = engine.update(engine.start(), bytes, split);
+                        ASSERT_EQ(engine.finish(engine.update(first, bytes + split, n - split)), expected[length])
+                            << "width " << width << " reflected " << reflected << " split " << split << " of " << length;
+                    }
+                }
+            }
+        }
+    }
+    for (int form : {0, 1, 2, 4, 8}) EXPECT_GT(formsSeen[static_cast<size_t>(form)], 0) << form;
+}
+
+// No data builds no table; the forms step up with the length, and only
+// whole-byte widths with one reflection for both sides take this engine.
+TEST(LengthFittedCrc, TablesFollowTheLengthAndOtherParametersStayWithTheGeneralEngine) {
+    EXPECT_EQ(LengthFittedCrc::tablesFor(0), 0);
+    EXPECT_EQ(LengthFittedCrc::tablesFor(1), 1);
+    int last = 0;
+    for (size_t length = 0; length < 70000; ++length) {
+        const int now = LengthFittedCrc::tablesFor(length);
+        ASSERT_GE(now, last) << length;
+        last = now;
+    }
+    EXPECT_EQ(last, 8);
+    const AlgoParams p{16, 0x5935, 0xFFFF, false, false, 0};
+    const LengthFittedCrc none(p, 0);
+    EXPECT_EQ(none.tables(), 0);
+    EXPECT_EQ(none.finish(none.start()), 0xFFFFu);
+    EXPECT_FALSE(LengthFittedCrc::fits(AlgoParams{16, 0x5935, 0, true, false, 0}));
+    EXPECT_FALSE(LengthFittedCrc::fits(AlgoParams{16, 0x5935, 0, false, true, 0}));
+    for (int width : {0, 7, 12, 33, 40, 64}) {
+        EXPECT_FALSE(LengthFittedCrc::fits(AlgoParams{width, 0x5935, 0, false, false, 0})) << width;
+    }
+}
+
 TEST(CrcCatalogue, EveryRowTakesEightBytesAStep) {
     for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(CrcCalculatorTesting::slices(comm::stdCrcEngine(index)), nullptr) << index;
 }

@@ -120,6 +120,28 @@ inline uint64_t crc(const Params& p, const std::vector<uint8_t>& bytes) {
     return (reg ^ p.xorOut) & mask;
 }
 
+// crc() of every prefix of `bytes`, the empty one first, in one pass of the
+// same bit-by-bit division.
+inline std::vector<uint64_t> crcOfEveryPrefix(const Params& p, const uint8_t* bytes, size_t length) {
+    const uint64_t top = uint64_t{1} << (p.width - 1);
+    const uint64_t mask = (top << 1) - 1;
+    uint64_t reg = p.init & mask;
+    std::vector<uint64_t> out;
+    out.reserve(length + 1);
+    auto finished = [&] { return ((p.refOut ? reflect(reg, p.width) : reg) ^ p.xorOut) & mask; };
+    out.push_back(finished());
+    for (size_t k = 0; k < length; ++k) {
+        const uint64_t b = p.refIn ? reflect(bytes[k], 8) : bytes[k];
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool feedback = ((reg & top) != 0) != (((b >> bit) & 1u) != 0);
+            reg = (reg << 1) & mask;
+            if (feedback) reg ^= p.poly & mask;
+        }
+        out.push_back(finished());
+    }
+    return out;
+}
+
 inline std::vector<uint8_t> ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
 inline std::string hex(const std::vector<uint8_t>& bytes) {

@@ -34,11 +34,31 @@ int millisecondsLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits for the child and notes whether any of its group outlived it.
+// How long a child may go on once its outputs are closed.
+constexpr auto REAP_GRACE = std::chrono::seconds(10);
+
+// Whether the child ended within `grace`; its status in `status`.
+bool endedWithin(pid_t pid, int& status, Clock::duration grace) {
+    const auto deadline = Clock::now() + grace;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR)) return true;
+        if (Clock::now() >= deadline) return false;
+        poll(nullptr, 0, 10);
+    }
+}
+
+// Waits for the child and notes whether any of its group outlived it. One
+// that closed its outputs but does not end is killed after a grace, as one
+// that overstays with them open is: no test waits on a child for ever.
 void reap(pid_t pid, ToolRun& run) {
     if (run.timedOut) kill(-pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!endedWithin(pid, status, REAP_GRACE)) {
+        run.timedOut = true;
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
     if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     run.leftProcesses = kill(-pid, 0) == 0;
     if (run.leftProcesses) kill(-pid, SIGKILL);
