@@ -8,9 +8,9 @@
 // numbers, by the library's own conversion but without the JSON value, the
 // text and the output adapter its dump builds around every number;
 // everything else (the small lines, parsing) stays with the library. What
-// is written is what
-// the library writes, byte for byte (tests/host_tool/JsonTextTest.cpp and
-// fuzz/json_text_fuzzer.cpp hold the two side by side).
+// is written is what the library writes, byte for byte
+// (tests/host_tool/JsonTextTest.cpp and fuzz/json_text_fuzzer.cpp hold the
+// two side by side).
 #pragma once
 
 #include <cstddef>
