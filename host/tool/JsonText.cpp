@@ -1,5 +1,9 @@
 #include "tool/JsonText.h"
 
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
 #include "tool/EscapeRuns.h"
 
 namespace comm_host {
@@ -93,6 +97,18 @@ bool appendJsonString(std::string& out, const char* text, size_t size) {
     });
     out += '"';
     return wellFormed;
+}
+
+char* writeJsonNumber(char* to, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(to, "null", 4);  // what the library's dump writes for them
+        return to + 4;
+    }
+    // The conversion the library's dump calls for a double (the room it
+    // asks for is 24 characters and a sign); its output is the library's by
+    // construction, and tests/host_tool/JsonTextTest.cpp holds it beside
+    // the dump.
+    return nlohmann::detail::to_chars(to, to + JSON_NUMBER_ROOM, value);
 }
 
 }  // namespace comm_host

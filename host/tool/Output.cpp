@@ -1,5 +1,6 @@
 #include "tool/Output.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -137,39 +138,87 @@ double roundedMs(double ms) { return std::round(ms * 1000.0) / 1000.0; }
 // A JSON line written in place, in the form nlohmann::json's
 // dump(-1, ' ', false, error_handler_t::replace) gives it (no spaces, keys
 // in the order set): its strings by appendJsonString (see JsonText.h for
-// why), its floating-point numbers by the library itself.
+// why), its floating-point numbers by the library's own conversion. The
+// small pieces (brackets, keys, numbers, short plain texts) are gathered
+// on the stack and go into the line together: an append of its own for
+// each was most of what a line of a short command cost.
 class JsonLine {
 public:
-    explicit JsonLine(size_t expected) { line_.reserve(expected); }
+    // Appends to `line`, which may keep its storage from line to line;
+    // finish() puts in what is still gathered.
+    JsonLine(std::string& line, size_t expected) : line_(line) { line_.reserve(line_.size() + expected); }
 
     void open(char bracket) {
-        line_ += bracket;
+        put(bracket);
         first_ = true;
     }
     void close(char bracket) {
-        line_ += bracket;
+        put(bracket);
         first_ = false;
     }
     // A key the tool names, plain ASCII.
-    void key(const char* plain) {
+    template <size_t N>
+    void key(const char (&plain)[N]) {
+        static_assert(N + 4 <= ROOM, "a key fits among the gathered pieces");
+        room(N + 4);
         separate();
-        line_ += '"';
-        line_ += plain;
-        line_ += "\":";
+        gathered_[count_++] = '"';
+        std::memcpy(gathered_ + count_, plain, N - 1);
+        count_ += N - 1;
+        gathered_[count_++] = '"';
+        gathered_[count_++] = ':';
     }
     // A key that comes from outside: a variable's name.
     void key(const std::string& name) {
         separate();
-        appendJsonString(line_, name);
-        line_ += ':';
+        string(name);
+        put(':');
     }
     void element() { separate(); }
 
     // Returns whether the text was UTF-8.
-    bool string(const std::string& text) { return appendJsonString(line_, text); }
-    void number(int n) { line_ += std::to_string(n); }
-    void number(double d) { line_ += nlohmann::ordered_json(d).dump(); }
-    void boolean(bool b) { line_ += b ? "true" : "false"; }
+    bool string(const std::string& text) {
+        if (text.size() <= SHORT && plain(text)) {
+            room(text.size() + 2);
+            gathered_[count_++] = '"';
+            std::memcpy(gathered_ + count_, text.data(), text.size());
+            count_ += text.size();
+            gathered_[count_++] = '"';
+            return true;
+        }
+        flush();
+        return appendJsonString(line_, text);
+    }
+    // A text the tool names, plain ASCII.
+    template <size_t N>
+    void plainString(const char (&plain)[N]) {
+        static_assert(N + 1 <= ROOM, "a text fits among the gathered pieces");
+        room(N + 1);
+        gathered_[count_++] = '"';
+        std::memcpy(gathered_ + count_, plain, N - 1);
+        count_ += N - 1;
+        gathered_[count_++] = '"';
+    }
+    void number(int n) {
+        room(16);
+        count_ = static_cast<size_t>(std::to_chars(gathered_ + count_, gathered_ + ROOM, n).ptr - gathered_);
+    }
+    void number(double d) {
+        // A short reply comes in one piece: its last byte came with its
+        // first, and the two times are the same number.
+        if (numberLength_ == 0 || std::memcmp(&d, &lastNumber_, sizeof d) != 0) {
+            lastNumber_ = d;
+            numberLength_ = static_cast<size_t>(writeJsonNumber(numberText_, d) - numberText_);
+        }
+        room(numberLength_);
+        std::memcpy(gathered_ + count_, numberText_, numberLength_);
+        count_ += numberLength_;
+    }
+    void boolean(bool b) {
+        room(5);
+        std::memcpy(gathered_ + count_, b ? "true" : "false", b ? 4 : 5);
+        count_ += b ? 4 : 5;
+    }
     // Returns false for a string that is not UTF-8, true for anything else.
     bool value(const Value& value) {
         switch (value.type) {
@@ -182,11 +231,14 @@ public:
             case DATATYPE_STRING:
                 return string(value.stringValue);
         }
-        line_ += "null";
+        room(4);
+        std::memcpy(gathered_ + count_, "null", 4);
+        count_ += 4;
         return true;
     }
     void hexString(const std::string& bytes) {
         static const char digits[] = "0123456789ABCDEF";
+        flush();
         line_ += '"';
         const size_t at = line_.size();
         line_.resize(at + 2 * bytes.size());
@@ -197,16 +249,53 @@ public:
         }
         line_ += '"';
     }
-
-    std::string take() { return std::move(line_); }
+    void finish() { flush(); }
 
 private:
+    static constexpr size_t ROOM = 128;
+    static constexpr size_t SHORT = 48;  // what a short text may take here
+
+    // Eight bytes a step, the last eight read again where the length is no
+    // multiple of eight.
+    static bool plain(const std::string& text) {
+        const char* const bytes = text.data();
+        const size_t size = text.size();
+        if (size < 8) {
+            for (size_t i = 0; i < size; ++i)
+                if (!escape_runs::isPlain<true>(static_cast<unsigned char>(bytes[i]))) return false;
+            return true;
+        }
+        std::uint64_t x;
+        for (size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&x, bytes + i, sizeof x);
+            if (escape_runs::stops8<true>(x) != 0) return false;
+        }
+        std::memcpy(&x, bytes + size - 8, sizeof x);
+        return escape_runs::stops8<true>(x) == 0;
+    }
+    void put(char c) {
+        room(1);
+        gathered_[count_++] = c;
+    }
+    // Room for `n` more (with a separator) among the gathered pieces.
+    void room(size_t n) {
+        if (count_ + n + 1 > ROOM) flush();
+    }
+    void flush() {
+        line_.append(gathered_, count_);
+        count_ = 0;
+    }
     void separate() {
-        if (!first_) line_ += ',';
+        if (!first_) put(',');
         first_ = false;
     }
-    std::string line_;
+    std::string& line_;
+    char gathered_[ROOM];
+    size_t count_ = 0;
     bool first_ = true;
+    double lastNumber_ = 0;  // the last floating-point number, as written
+    char numberText_[JSON_NUMBER_ROOM];
+    size_t numberLength_ = 0;
 };
 
 // An object's members as the library's ordered objects keep them: in the
@@ -228,11 +317,32 @@ struct Members {
 // into a "hex" member so that nothing is lost.
 using HexMembers = Members<const std::string*>;
 
+// Whether no name comes twice among a handful of values; many are not
+// looked at.
+bool distinctNames(const std::vector<NamedValue>& values) {
+    if (values.size() > 16) return false;
+    for (size_t i = 1; i < values.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (values[i].name == values[j].name) return false;
+    return true;
+}
+
 // The values as an object (a name given twice shows its last value in its
 // first place), and the hex of every string among them that is not UTF-8,
 // in their order, the library's way: the hex of a value given again is
 // kept if that value was not UTF-8.
 void appendValues(JsonLine& json, const std::vector<NamedValue>& values, HexMembers& hex) {
+    if (distinctNames(values)) {
+        // What a command line stores: each name once, so every value is
+        // written where it stands and nothing is kept on the heap for it.
+        json.open('{');
+        for (const NamedValue& v : values) {
+            json.key(v.name);
+            if (!json.value(v.value)) hex.set(v.name, &v.value.stringValue);
+        }
+        json.close('}');
+        return;
+    }
     Members<size_t> members;
     for (size_t i = 0; i < values.size(); ++i) members.set(values[i].name, i);
     enum : signed char { UNSEEN = -1 };
@@ -253,7 +363,8 @@ void appendValues(JsonLine& json, const std::vector<NamedValue>& values, HexMemb
 
 // An object of texts under `key`, left out when it has none; the texts as
 // they are, or as the hex of their bytes.
-void appendTexts(JsonLine& json, const char* key, const Members<const std::string*>& texts, bool asHex) {
+template <size_t N>
+void appendTexts(JsonLine& json, const char (&key)[N], const Members<const std::string*>& texts, bool asHex) {
     if (texts.list.empty()) return;
     json.key(key);
     json.open('{');
@@ -387,7 +498,13 @@ void appendText(std::string& line, const Outcome& outcome, bool color) {
 }
 
 std::string formatJson(const Outcome& outcome) {
-    JsonLine json(expectedJsonSize(outcome));
+    std::string line;
+    appendJson(line, outcome);
+    return line;
+}
+
+void appendJson(std::string& line, const Outcome& outcome) {
+    JsonLine json(line, expectedJsonSize(outcome));
     HexMembers hex;
     json.open('{');
     switch (outcome.kind) {
@@ -417,7 +534,12 @@ std::string formatJson(const Outcome& outcome) {
     json.key("result");
     json.number(outcome.result);
     json.key("meaning");
-    json.string(outcome.meaning.empty() ? (outcome.result == 0 ? "done" : "failed") : outcome.meaning);
+    if (!outcome.meaning.empty())
+        json.string(outcome.meaning);
+    else if (outcome.result == 0)
+        json.plainString("done");
+    else
+        json.plainString("failed");
     json.key("ok");
     json.boolean(!outcome.failed());
     json.key("changed");
@@ -453,7 +575,7 @@ std::string formatJson(const Outcome& outcome) {
     }
     appendTiming(json, outcome.timing);
     json.close('}');
-    return json.take();
+    json.finish();
 }
 
 std::string formatDirectiveJson(const std::string& directive, const std::string& done) {
@@ -465,11 +587,12 @@ std::string formatDirectiveJson(const std::string& directive, const std::string&
 }
 
 std::string formatDeclarationJson(const NamedValue& variable, const std::string& outcome) {
-    JsonLine json(variable.name.size() + textSize(variable.value) + outcome.size() + 256);
+    std::string line;
+    JsonLine json(line, variable.name.size() + textSize(variable.value) + outcome.size() + 256);
     HexMembers hex;
     json.open('{');
     json.key("directive");
-    json.string(":var");
+    json.plainString(":var");
     json.key("ok");
     json.boolean(true);
     json.key("name");
@@ -482,20 +605,23 @@ std::string formatDeclarationJson(const NamedValue& variable, const std::string&
     json.string(outcome);
     appendHex(json, hex);
     json.close('}');
-    return json.take();
+    json.finish();
+    return line;
 }
 
 std::string formatVariablesJson(const std::vector<NamedValue>& variables) {
     size_t texts = 0;
     for (const NamedValue& v : variables) texts += v.name.size() + textSize(v.value);
-    JsonLine json(texts + texts / 16 + 256);
+    std::string line;
+    JsonLine json(line, texts + texts / 16 + 256);
     HexMembers hex;
     json.open('{');
     json.key("variables");
     appendValues(json, variables, hex);
     appendHex(json, hex);
     json.close('}');
-    return json.take();
+    json.finish();
+    return line;
 }
 
 }  // namespace comm_host

@@ -25,6 +25,8 @@ void appendText(std::string& line, const Outcome& outcome, bool color);
 
 // One JSON object without a line break.
 std::string formatJson(const Outcome& outcome);
+// The same appended to `line`.
+void appendJson(std::string& line, const Outcome& outcome);
 // Every variable as one JSON object: {"variables":{"name":value,...}}.
 std::string formatVariablesJson(const std::vector<NamedValue>& variables);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -57,7 +58,7 @@ void Session::printJsonLine(const std::string& json) {
     out_.flush();
 }
 
-void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) const {
+void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
     // A channel write runs as the driver's QOLT_WRITE command.
     if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
         outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
@@ -71,7 +72,16 @@ void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses
                 if (std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
                                 [&](const NamedValue& m) { return m.name == v.name; }))
                     continue;
-                const std::string meaning = statusMeaning(status.keyword, numberOf(v.value));
+                const double number = numberOf(v.value);
+                KnownMeaning& last = lastMeaning_;
+                if (!last.known || last.keyword != status.keyword ||
+                    std::memcmp(&last.status, &number, sizeof number) != 0) {
+                    last.meaning = statusMeaning(status.keyword, number);
+                    last.keyword = status.keyword;
+                    last.status = number;
+                    last.known = true;
+                }
+                const std::string& meaning = last.meaning;
                 if (meaning.empty()) continue;
                 NamedValue m;
                 m.name = v.name;
@@ -92,7 +102,7 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
     line.clear();
     if (line.capacity() > 64 * 1024) line.shrink_to_fit();
     if (style_.json)
-        line = formatJson(outcome);
+        appendJson(line, outcome);
     else
         appendText(line, outcome, style_.color);
     if (!style_.json && style_.timing) {
@@ -361,7 +371,7 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     const std::string_view trimmedText = trimmedView(line);
     if (trimmedText.size() != line.size()) trimmedLine = trimmedText;
     const std::string& text = trimmedText.size() != line.size() ? trimmedLine : line;
-    if (isBlankOrComment(text)) {
+    if (text.empty() || text[0] == '#') {  // isBlankOrComment, on a text trimmed already (without its copy)
         if (style_.json) printJsonLine(text.empty() ? R"({"skipped":"blank"})" : R"({"skipped":"comment"})");
         return true;
     }

@@ -93,7 +93,7 @@ private:
     };
     // `statuses`: the status arguments of a command's string (none else).
     void report(Outcome& outcome, const std::vector<StatusNamed>& statuses = {});
-    void explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) const;
+    void explain(Outcome& outcome, const std::vector<StatusNamed>& statuses);
     bool runDirective(const std::string& line, const std::string& where);
     bool declare(const std::string& argument, const std::string& where);
     bool usageError(const std::string& message, const std::string& where);
@@ -125,6 +125,15 @@ private:
     std::vector<size_t> mentions_;
     std::vector<StatusNamed> statuses_;
     std::string line_;  // the outcome's line
+    // The last status meaning looked up: the lines of a script mostly name
+    // the same keyword's status again, with the same value.
+    struct KnownMeaning {
+        bool known = false;
+        std::string keyword;
+        double status = 0;
+        std::string meaning;
+    };
+    KnownMeaning lastMeaning_;
 };
 
 }  // namespace comm_host

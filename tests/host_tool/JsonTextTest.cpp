@@ -415,5 +415,122 @@ TEST(JsonText, RandomOutcomeLinesAreTheLinesTheLibraryBuilt) {
     }
 }
 
+// The numbers of the JSON lines are written without the library's dump
+// around them; what comes out must be what the dump writes for the same
+// double, the form (".0", the exponent's bounds, the sign of zero) and the
+// digits alike.
+std::string libraryNumber(double d) { return Json(d).dump(); }
+
+std::string ourNumber(double d) {
+    char text[JSON_NUMBER_ROOM + 8];
+    std::memset(text, '#', sizeof text);
+    const char* const end = writeJsonNumber(text, d);
+    EXPECT_LE(end - text, static_cast<std::ptrdiff_t>(JSON_NUMBER_ROOM));
+    EXPECT_EQ(std::string(text + JSON_NUMBER_ROOM, 8), std::string(8, '#'));  // nothing beyond the room
+    return std::string(text, static_cast<size_t>(end - text));
+}
+
+double fromBits(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+TEST(JsonText, NumbersAreWrittenAsTheLibraryDumpsThem) {
+    using limits = std::numeric_limits<double>;
+    const std::vector<double> table = {0.0, -0.0, 1.0, -1.0, 5.0, 0.1, 0.2, 0.3, 1.0 / 3.0, 2.0 / 3.0, 0.5, 0.001,
+                                       0.0001, 0.00011, 0.00001, 1.5e-5, 123.456, 1e15, 999999999999999.0,
+                                       1e15 + 0.5, 1e16, 1e17, 1.5e16, 9007199254740992.0, 9007199254740993.0,
+                                       123456789012345678.0, 1e21, 1e22, 1e23, 1e100, 1e300, 1e308, -1e-300,
+                                       4.9406564584124654e-324, 2.2250738585072009e-308, 2.2250738585072014e-308,
+                                       limits::max(), limits::lowest(), limits::min(), limits::denorm_min(),
+                                       limits::epsilon(), 1 + limits::epsilon(), 0.06, 0.225, 12.345, 1e-9,
+                                       5e-324, 1.7976931348623157e308, 2147483647.0, -2147483648.0,
+                                       limits::quiet_NaN(), -limits::quiet_NaN(), limits::signaling_NaN(),
+                                       limits::infinity(), -limits::infinity(), fromBits(0x7FF0000000000001u),
+                                       fromBits(0xFFF8000000000001u)};
+    for (double d : table) ASSERT_EQ(ourNumber(d), libraryNumber(d)) << d;
+    // Every power of ten and two, and their neighbours, where the form and
+    // the digits change.
+    for (int e = -325; e <= 309; ++e)
+        for (double d : {std::pow(10.0, e), std::ldexp(1.0, e), std::ldexp(1.0, 3 * e)}) {
+            ASSERT_EQ(ourNumber(d), libraryNumber(d)) << d;
+            ASSERT_EQ(ourNumber(-d), libraryNumber(-d)) << d;
+            ASSERT_EQ(ourNumber(std::nextafter(d, 0.0)), libraryNumber(std::nextafter(d, 0.0))) << d;
+            ASSERT_EQ(ourNumber(std::nextafter(d, limits::infinity())),
+                      libraryNumber(std::nextafter(d, limits::infinity())))
+                << d;
+        }
+}
+
+TEST(JsonText, RandomNumbersAreWrittenAsTheLibraryDumpsThem) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = random();
+        const double any = fromBits(bits);                                             // every exponent, NaNs too
+        const double integral = static_cast<double>(static_cast<std::int64_t>(bits) >> (bits % 64));
+        const double ms = std::round(static_cast<double>(bits % 100000000u)) / 1000.0;  // a time as lines give it
+        const double decimal = static_cast<double>(bits % 1000000u) * std::pow(10.0, static_cast<int>(bits >> 58) - 32);
+        for (double d : {any, integral, -integral, ms, decimal})
+            ASSERT_EQ(ourNumber(d), libraryNumber(d)) << std::hex << bits;
+    }
+}
+
+// Outcome lines with numbers of every kind in every place, the same number
+// again (the times of a reply that came in one piece), zero beside minus
+// zero, and plain texts about the length up to which a line gathers small
+// pieces before it appends them.
+TEST(JsonText, OutcomeLinesWithAnyNumbersAndShortTextsAreTheLinesTheLibraryBuilt) {
+    std::mt19937_64 random(13);
+    const std::vector<double> edges = {0.0, -0.0, 0.06, 1e16, 1e-5, std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity()};
+    const auto anyNumber = [&] {
+        const std::uint64_t bits = random();
+        return bits % 3 == 0 ? edges[bits % edges.size()] : bits % 3 == 1 ? fromBits(bits) : static_cast<double>(bits % 100000) / 1000.0;
+    };
+    const auto plainText = [&] {
+        std::string s(random() % 64, ' ');
+        for (char& c : s) c = static_cast<char>(0x20 + random() % 95);
+        if (random() % 4 == 0 && !s.empty()) s[random() % s.size()] = static_cast<char>(random() % 256);
+        return s;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        Outcome o;
+        o.kind = static_cast<Outcome::Kind>(random() % 3);
+        o.command = plainText();
+        o.result = static_cast<int>(random() % 2000) - 1000;
+        if (random() % 2 != 0) o.meaning = plainText();
+        for (auto n = random() % 8; n > 0; --n) {
+            const Value v = random() % 2 != 0 ? number(anyNumber()) : random() % 2 != 0 ? text(plainText())
+                                                                                        : integer(static_cast<int>(random()));
+            o.changed.push_back({plainText(), v});
+        }
+        if (random() % 2 != 0 && !o.changed.empty()) o.changed.push_back(o.changed[random() % o.changed.size()]);
+        for (auto n = random() % 3; n > 0; --n) o.negativeStatus.push_back(plainText());
+        for (auto n = random() % 3; n > 0; --n) o.statusMeanings.push_back({plainText(), text(plainText())});
+        o.write.channel = static_cast<int>(random() % 3);
+        o.write.value = number(anyNumber());
+        for (auto n = random() % 4; n > 0; --n) o.deliveries.push_back({static_cast<int>(random() % 2), number(anyNumber())});
+        o.timing.measured = random() % 4 != 0;
+        o.timing.answered = random() % 4 != 0;
+        o.timing.elapsedMs = anyNumber();
+        o.timing.firstByteMs = anyNumber();
+        switch (random() % 3) {
+            case 0:
+                o.timing.lastByteMs = o.timing.firstByteMs;
+                break;
+            case 1:
+                o.timing.lastByteMs = -o.timing.firstByteMs;
+                break;
+            default:
+                o.timing.lastByteMs = anyNumber();
+        }
+        expectSameLines(o);
+        std::string line = "kept ";  // a session's line appends to what it holds
+        appendJson(line, o);
+        ASSERT_EQ(line, "kept " + reference::formatJson(o));
+    }
+}
+
 }  // namespace
 }  // namespace comm_host

@@ -194,6 +194,33 @@ TEST(Session, ALineRunsTheSameOnTheLintersReadingAsOnItsOwn) {
     }
 }
 
+// A session keeps the last status meaning it looked up for the next line;
+// every line must still read as it reads in a session of its own: the same
+// status with another value, another keyword, another variable.
+TEST(Session, EveryLineShowsTheStatusMeaningItsOwnSessionShows) {
+    const std::vector<std::string> lines = {"SENDANDRECV(zz,r,st)", "SENDANDRECV(0102,r,st)", "SENDANDRECV(zz,r,st)",
+                                            "READ(r,st)",           "SENDANDRECV(zz,r,st2)",  "READ(r,st)",
+                                            "SENDANDRECV(zz,r,st)"};
+    const auto withoutTimes = [](const std::string& out) {
+        const std::regex times(R"re(,"(elapsed_ms|reply_first_byte_ms|reply_last_byte_ms)":[-0-9.e+]+)re");
+        return std::regex_replace(out, times, "");
+    };
+    for (const char* style : {"--json", "--color=never"}) {
+        const std::vector<std::string> args = {"--simulate", "echo", "--set", "stoplen=2,wait=20", "--var", "r:string",
+                                               "--var", "st:int", "--var", "st2:double", style};
+        std::string all;
+        std::string alone;
+        for (const std::string& line : lines) {
+            all += line + "\n";
+            alone += run(args, line + "\n").out;
+        }
+        const ToolRun together = run(args, all);
+        EXPECT_EQ(withoutTimes(together.out), withoutTimes(alone)) << style;
+        const bool json = std::string(style) == "--json";
+        EXPECT_TRUE(contains(together.out, json ? "\"status_meaning\":{\"st2\"" : "st2=-2 not")) << together.out;
+    }
+}
+
 // The driver reads the port's 0 as "not sent": a long send must neither
 // stall on a device that answers while it listens nor be reported as nothing.
 TEST(Session, ALongSendToAnEchoGoesOutWholeAndIsReportedAsSent) {
