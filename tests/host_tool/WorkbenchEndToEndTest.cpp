@@ -295,8 +295,18 @@ public:
 
     void stop() {
         if (pid_ <= 0) return;
+        // socat ends on SIGTERM at once; one that does not within seconds is
+        // killed, so that no test can wait on it for ever.
         kill(-pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(-pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = -1;
     }
 
