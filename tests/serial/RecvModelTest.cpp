@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,25 +161,26 @@ TEST(RecvModel, AReplyByLengthThatFallsShortOrClaimsTooMuch) {
     struct Case {
         const char* name;
         int length;
-        testing_support::ReadReply reply;
+        std::string bytes;          // what the port places
+        std::optional<int> result;  // what it claims instead of their count
         int code;
         std::string text;
     };
     const Case cases[] = {
-        {"short", 4, {"AB", {}, {}, {}}, -5, ""},
-        {"long, short", 300, {std::string(299, 'A'), {}, {}, {}}, -5, ""},
-        {"nothing", 4, {"", {}, {}, {}}, -4, ""},
-        {"a negative result", 4, {"ABCD", -1, {}, {}}, -4, ""},
+        {"short", 4, "AB", {}, -5, ""},
+        {"long, short", 300, std::string(299, 'A'), {}, -5, ""},
+        {"nothing", 4, "", {}, -4, ""},
+        {"a negative result", 4, "ABCD", -1, -4, ""},
         // A port that claims the whole length but placed two bytes: the rest
         // of the buffer it was handed is zero.
-        {"claimed", 4, {"AB", 4, {}, {}}, 0, "41420000"},
-        {"claimed, long", 258, {"AB", 258, {}, {}}, 0, "4142" + std::string(512, '0')},
-        {"claims more than asked", 3, {"ABC", 50, {}, {}}, 0, "414243"},
-        {"length 0", 0, {"ABC", {}, {}, {}}, -4, ""},
+        {"claimed", 4, "AB", 4, 0, "41420000"},
+        {"claimed, long", 258, "AB", 258, 0, "4142" + std::string(512, '0')},
+        {"claims more than asked", 3, "ABC", 50, 0, "414243"},
+        {"length 0", 0, "ABC", {}, -4, ""},
     };
     for (const Case& c : cases) {
         Device dev({1, 1, 700, 13, c.length, 2});
-        dev.port.queue(c.reply);
+        dev.port.queue({c.bytes, c.result, {}, {}});
         CString text("old");
         EXPECT_EQ(CDevBas::mfRecvModel(dev.data(), text), c.code) << c.name;
         EXPECT_EQ(std::string(text.GetString(), static_cast<size_t>(text.GetLength())), c.text) << c.name;
