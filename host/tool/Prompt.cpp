@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "tool/Interrupt.h"
 #include "tool/SessionLog.h"
@@ -70,7 +71,8 @@ void Prompt::saveHistory() {
     const int error = write_history(historyFile_.c_str());
     if (error != 0) {
         historySaveFailed_ = true;  // said once, not after every line
-        std::fprintf(stderr, "comm-host: history not saved to %s: %s\n", historyFile_.c_str(), std::strerror(error));
+        // Through std::cerr, which a session log copies, as every other message.
+        std::cerr << "comm-host: history not saved to " << historyFile_ << ": " << std::strerror(error) << '\n';
     }
 }
 

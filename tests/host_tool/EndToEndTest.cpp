@@ -175,6 +175,24 @@ TEST(EndToEnd, PromptAtATerminalRunsLinesKeepsHistoryAndColorsFailures) {
     EXPECT_NE(saved.find("FOO"), std::string::npos) << saved;
 }
 
+// A history that cannot be written is said once, on standard error and in
+// the session's log like every other message.
+TEST(EndToEnd, AHistoryThatCannotBeSavedIsSaidInTheLogToo) {
+    const TempDirectory dir;
+    const std::string home = dir.path().string();
+    std::filesystem::create_directory(home + "/.comm_host_history");  // no file can be written there
+    const std::string log = home + "/session.log";
+    const ToolRun r = runToolAtTerminal({"--simulate", "echo", "--log", log, "-i"}, {":vars", ":vars"}, home);
+    EXPECT_FALSE(r.timedOut) << r.out;
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string said = "comm-host: history not saved to " + home + "/.comm_host_history";
+    const size_t first = logged.find(said);
+    EXPECT_NE(first, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(said, first + 1), std::string::npos) << logged;
+    EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
+}
+
 TEST(EndToEnd, PortThatGoesAwayMidSessionEndsTheRunWithTwo) {
     int master = -1;
     int slave = -1;
