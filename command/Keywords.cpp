@@ -72,8 +72,8 @@ const KEYWORD_ENTRY KEYWORD_TABLE[KEYWORD_TABLE_SIZE] = {
 
 namespace {
 // Every name the look-up knows, in its order: the table's keywords, the three
-// CRC widths, then the catalogue's names (IOCTRL_STR_STDCRC, which a test
-// holds this list to).
+// CRC widths, then the catalogue's names (the list IOCTRL_STR_STDCRC is
+// made of).
 constexpr int OWN_NAME_COUNT = KEYWORD_TABLE_SIZE + 3;
 constexpr int NAME_COUNT = OWN_NAME_COUNT + STD_CRC_COUNT;
 constexpr std::string_view LOOKUP_NAMES[NAME_COUNT] = {
@@ -83,13 +83,7 @@ constexpr std::string_view LOOKUP_NAMES[NAME_COUNT] = {
     "RecvDataByStartCharAndStopChar", "RecvDataByStartStrAndStopStr", "SendData", "CheckSum", "ClearRecvBuff",
     "CheckXor",
     "CRC8", "CRC16", "CRC32",
-    "CRC-8", "CRC-8/CDMA2000", "CRC-8/DARC", "CRC-8/DVB-S2", "CRC-8/EBU", "CRC-8/I-CODE", "CRC-8/ITU",
-    "CRC-8/MAXIM", "CRC-8/ROHC", "CRC-8/WCDMA", "CRC-16/CCITT-FALSE", "CRC-16/ARC", "CRC-16/AUG-CCITT",
-    "CRC-16/BUYPASS", "CRC-16/CDMA2000", "CRC-16/DDS-110", "CRC-16/DECT-R", "CRC-16/DECT-X", "CRC-16/DNP",
-    "CRC-16/EN-13757", "CRC-16/GENIBUS", "CRC-16/MAXIM", "CRC-16/MCRF4XX", "CRC-16/RIELLO", "CRC-16/T10-DIF",
-    "CRC-16/TELEDISK", "CRC-16/TMS37157", "CRC-16/USB", "CRC-A", "CRC-16/KERMIT", "CRC-16/MODBUS", "CRC-16/X-25",
-    "CRC-16/XMODEM", "CRC-32", "CRC-32/BZIP2", "CRC-32C", "CRC-32D", "CRC-32/JAMCRC", "CRC-32/MPEG-2",
-    "CRC-32/POSIX", "CRC-32Q", "CRC-32/XFER"};
+    COMM_STD_CRC_NAMES};
 
 // The names grouped by length, each group in look-up order, with every
 // name's characters in lower case and a mask that marks its letters. A
