@@ -122,7 +122,7 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
     if (hooks_.portGone && hooks_.portGone()) portFailed_ = true;
 }
 
-Outcome Session::runCommand(const std::string& command) {
+Outcome Session::runDriver(const std::string& command) {
     Outcome outcome;
     outcome.kind = Outcome::Kind::Command;
     outcome.command = command;
@@ -130,19 +130,18 @@ Outcome Session::runCommand(const std::string& command) {
     const TimingProbe probe(port_);
     outcome.result = device_.DevIOCtrl(command.c_str());
     outcome.timing = probe.finish();
+    return outcome;
+}
+
+Outcome Session::runCommand(const std::string& command) {
+    Outcome outcome = runDriver(command);
     outcome.changed = host_.stored();
     finishCommand(outcome, cutCommands(command));
     return outcome;
 }
 
 void Session::runCommandLine(const std::string& command, std::optional<CutString>& cut) {
-    Outcome outcome;
-    outcome.kind = Outcome::Kind::Command;
-    outcome.command = command;
-    host_.beginRecording();
-    const TimingProbe probe(port_);
-    outcome.result = device_.DevIOCtrl(command.c_str());
-    outcome.timing = probe.finish();
+    Outcome outcome = runDriver(command);
     outcome.changed = host_.lendStored();
     struct GiveBack {
         VariableHost& host;

@@ -80,6 +80,9 @@ private:
     // the stored values are lent for the report rather than copied, and with
     // the cut the linter made of it, if it did.
     void runCommandLine(const std::string& command, std::optional<CutString>& cut);
+    // The command through the driver, timed, its stores recorded; the stored
+    // values are left for the caller to take or borrow.
+    Outcome runDriver(const std::string& command);
     // The stored values ordered as the command names them, the status
     // variables read, the outcome reported.
     void finishCommand(Outcome& outcome, const CutString& cut);
