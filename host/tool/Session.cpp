@@ -55,7 +55,7 @@ const char* directiveHelp() { return DIRECTIVE_HELP; }
 
 void Session::printJsonLine(const std::string& json) {
     out_ << json << '\n';
-    out_.flush();
+    lineWritten();
 }
 
 void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
@@ -116,7 +116,12 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
         line += '\n';
         out_ << line;
     }
-    out_.flush();
+    // A line that Ctrl-C cut short is seen at once: a second Ctrl-C ends
+    // the process without flushing it.
+    if (outcome.cancelled)
+        out_.flush();
+    else
+        lineWritten();
     if (hooks_.shortWrite && hooks_.shortWrite())
         std::cerr << "comm-host: the send was cut short: the port took only part of the bytes within the wait\n";
     if (hooks_.portGone && hooks_.portGone()) portFailed_ = true;
@@ -126,6 +131,7 @@ Outcome Session::runDriver(const std::string& command) {
     Outcome outcome;
     outcome.kind = Outcome::Kind::Command;
     outcome.command = command;
+    if (port_ != nullptr) beforeWaiting();
     host_.beginRecording();
     const TimingProbe probe(port_);
     outcome.result = device_.DevIOCtrl(command.c_str());
@@ -221,6 +227,7 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
             data = &value.stringValue[0];
             break;  // zero-terminated since C++11
     }
+    if (port_ != nullptr) beforeWaiting();
     const TimingProbe probe(port_);
     outcome.result = device_.WriteChannel(write.channel - 1, value.type, data);
     outcome.timing = probe.finish();
@@ -233,6 +240,7 @@ Outcome Session::poll(const std::vector<int>& flags) {
     Outcome outcome;
     outcome.kind = Outcome::Kind::Poll;
     outcome.pollNumber = ++pollCount_;
+    if (port_ != nullptr) beforeWaiting();
     host_.beginRecording();
     const TimingProbe probe(port_);
     outcome.result = device_.CollectDevData(flags.data(), static_cast<int>(flags.size()));
@@ -296,7 +304,7 @@ bool Session::runDirective(const std::string& line, const std::string& where) {
     if (word == ":help") {
         if (!style_.json) {
             out_ << DIRECTIVE_HELP;
-            out_.flush();
+            lineWritten();
             return goOn();
         }
         Json json;
@@ -315,7 +323,7 @@ bool Session::runDirective(const std::string& line, const std::string& where) {
             if (variables.empty()) out_ << "no variables; declare them with --var NAME:int|double|string[=VALUE]\n";
             for (const NamedValue& v : variables)
                 out_ << v.name << ":" << typeName(v.value.type) << " = " << formatValue(v.value) << '\n';
-            out_.flush();
+            lineWritten();
         }
     } else if (word == ":var") {
         return declare(argument, where);
