@@ -83,6 +83,13 @@ private:
 // every command, so a chain of a million commands is cut in linear time.
 CutString cutCommands(const std::string& commandString) {
     CutString cut;
+    cutCommands(commandString, cut);
+    return cut;
+}
+
+void cutCommands(const std::string& commandString, CutString& cut) {
+    cut.commands.clear();
+    cut.misplaced = false;
     const std::string_view whole = commandString;
     NextPosition nextOpen(commandString, '('), nextClose(commandString, ')');
     size_t start = 0;
@@ -90,8 +97,8 @@ CutString cutCommands(const std::string& commandString) {
         const size_t open = nextOpen.from(start);
         const size_t close = nextClose.from(start);
         if (open == std::string::npos || close == std::string::npos) {
-            cut.leftover = trimmed(commandString.substr(start));
-            return cut;
+            cut.leftover = trimmedView(whole.substr(start));
+            return;
         }
         if (open < close)
             cut.commands.push_back(

@@ -30,6 +30,9 @@ struct CutString {
 };
 CutString cutCommands(const std::string& commandString);
 CutString cutCommands(std::string&&) = delete;  // the pieces would outlive the text
+// The same into `cut`, whose storage a caller may keep from one string to the next.
+void cutCommands(const std::string& commandString, CutString& cut);
+void cutCommands(std::string&&, CutString&) = delete;
 
 // trimmedView, the common case of no blank at either end settled by two looks.
 std::string_view trimmedArgument(std::string_view text);

@@ -117,7 +117,10 @@ std::vector<std::string> Linter::check(const std::string& line, std::optional<Cu
     }
     // The blanks around the line fall to the first name and the leftover,
     // which are trimmed: the cut of the line is the cut of its text.
-    cut = cutCommands(line);
+    if (cut)
+        cutCommands(line, *cut);  // in the storage of the caller's last cut
+    else
+        cut = cutCommands(line);
     std::vector<std::string> warnings;
     checkCommand(*cut, warnings);
     return warnings;

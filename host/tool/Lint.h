@@ -27,8 +27,9 @@ public:
     // declares its name for the lines after it; other directives give none).
     std::vector<std::string> check(const std::string& line);
     // The same; a command string's cut is left in `cut` (views of `line`),
-    // so that the session that runs it need not cut it again. Any other line
-    // leaves `cut` as it was.
+    // so that the session that runs it need not cut it again (a cut held
+    // already is overwritten in its own storage). Any other line leaves
+    // `cut` as it was.
     std::vector<std::string> check(const std::string& line, std::optional<CutString>& cut);
     std::vector<std::string> check(std::string&&, std::optional<CutString>&) = delete;  // the cut would outlive the line
 

@@ -92,12 +92,13 @@ public:
 
 private:
     // A command line: runCommand without an outcome to hand back, so that
-    // the stored values are lent for the report rather than copied, and with
-    // the cut the linter made of it, if it did.
-    void runCommandLine(const std::string& command, std::optional<CutString>& cut);
-    // The command through the driver, timed, its stores recorded; the stored
-    // values are left for the caller to take or borrow.
-    Outcome runDriver(const std::string& command);
+    // the stored values are lent for the report rather than copied, with
+    // its cut (the linter's, when it checked the line).
+    void runCommandLine(const std::string& command, const CutString& cut);
+    // The command through the driver into `outcome`, timed (without
+    // `clocked` only when no one is shown the time), its stores recorded;
+    // the stored values are left for the caller to take or borrow.
+    void runDriver(const std::string& command, Outcome& outcome, bool clocked = true);
     // The stored values ordered as the command names them, the status
     // variables read, the outcome reported.
     void finishCommand(Outcome& outcome, const CutString& cut);
@@ -152,6 +153,9 @@ private:
     std::vector<size_t> mentions_;
     std::vector<StatusNamed> statuses_;
     std::string line_;  // the outcome's line
+    // A command line's outcome and cut, in storage kept from line to line.
+    Outcome lineOutcome_;
+    std::optional<CutString> lineCut_;
     // The last status meaning looked up: the lines of a script mostly name
     // the same keyword's status again, with the same value.
     struct KnownMeaning {
