@@ -68,7 +68,10 @@ void Linter::index() {
     size_t size = 8;
     while (size < 2 * declared_.size()) size *= 2;  // at most half full: probes stay short
     slots_.assign(size, 0);
+    integerNamed_ = false;
     for (size_t i = 0; i < declared_.size(); ++i) {
+        double number = 0;
+        integerNamed_ = integerNamed_ || readPlainInteger(declared_[i].first, number);
         size_t at = hashOf(declared_[i].first) & (size - 1);
         while (slots_[at] != 0) at = (at + 1) & (size - 1);
         slots_[at] = static_cast<unsigned>(i + 1);
@@ -175,6 +178,8 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
                     if (i + 1 < items.size() && !raw.empty() && std::isspace(static_cast<unsigned char>(raw.back())))
                         warnings.push_back(where() + ": a blank before the ',' in a numeric argument ('" + std::string(raw) + "')");
                     double number = 0;
+                    // A plain number is one, unless some variable has it as its name.
+                    if (!integerNamed_ && readPlainInteger(item, number)) break;
                     if (const DATATYPE* declared = typeOf(item)) {
                         if (*declared == DATATYPE_STRING)
                             warnings.push_back(where() + ": '" + std::string(item) + "' is a string variable; a number is read here");

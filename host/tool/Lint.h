@@ -49,6 +49,7 @@ private:
     // before C++20), and no name compared but the one in its slot.
     std::vector<std::pair<std::string, DATATYPE>> declared_;
     std::vector<unsigned> slots_;
+    bool integerNamed_ = false;  // a declared name reads as a plain integer (readPlainInteger)
     // The forms of the keyword checked last (formsOf builds them anew).
     mutable std::string formsName_;
     mutable std::vector<CommandForm> forms_;

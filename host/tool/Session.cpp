@@ -208,7 +208,7 @@ void Session::finishCommand(Outcome& outcome, const CutString& cut) {
                 statuses.push_back({keyword, name});
                 return;
             }
-    });
+    }, &statusForm_);
     for (const StatusNamed& status : statuses)
         for (const NamedValue& v : changed)
             if (v.name == status.name && isNegative(v.value) && !outcome.isNegativeStatus(v.name))

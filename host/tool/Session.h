@@ -152,6 +152,7 @@ private:
     std::vector<std::string_view> storedNames_;
     std::vector<size_t> mentions_;
     std::vector<StatusNamed> statuses_;
+    KnownStatusForm statusForm_;
     std::string line_;  // the outcome's line
     // A command line's outcome and cut, in storage kept from line to line.
     Outcome lineOutcome_;

@@ -68,6 +68,19 @@ TEST(Lint, SoundCommandsGiveNoWarning) {
     }
 }
 
+// The driver looks every argument up as a variable before it reads a
+// number: a plain number that is also a variable's name is that variable.
+TEST(Lint, ANumberThatNamesAVariableIsReadAsTheVariable) {
+    const std::string line = "RecvDataByLength(0,300,11,reply,st)";
+    const std::string warning = "argument 2: '300' is a string variable";
+    Linter given({{"reply", DATATYPE_STRING}, {"st", DATATYPE_DOUBLE}, {"300", DATATYPE_STRING}});
+    EXPECT_NE(joined(given.check(line)).find(warning), std::string::npos) << joined(given.check(line));
+    Linter declaredLater = projectLinter();
+    EXPECT_EQ(joined(declaredLater.check(line)), "");
+    EXPECT_EQ(joined(declaredLater.check(":var 300:string")), "");
+    EXPECT_NE(joined(declaredLater.check(line)).find(warning), std::string::npos) << joined(declaredLater.check(line));
+}
+
 TEST(Lint, AVarDirectiveDeclaresForTheLinesAfterIt) {
     Linter linter;
     EXPECT_NE(joined(linter.check("READ(later)")), "");
