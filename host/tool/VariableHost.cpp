@@ -86,7 +86,8 @@ void VariableHost::lendStored(std::vector<NamedValue>& result) {
         to.intValue = from.intValue;
         to.doubleValue = from.doubleValue;
         to.stringValue.clear();  // nothing of an earlier lend goes into the variable meanwhile
-        to.stringValue.swap(from.stringValue);
+        // Only a text is lent, and given back (a number holds none).
+        if (from.type == DATATYPE_STRING) to.stringValue.swap(from.stringValue);
     }
 }
 
