@@ -90,6 +90,7 @@ CutString cutCommands(const std::string& commandString) {
 void cutCommands(const std::string& commandString, CutString& cut) {
     cut.commands.clear();
     cut.misplaced = false;
+    cut.argumentsKept = false;
     const std::string_view whole = commandString;
     NextPosition nextOpen(commandString, '('), nextClose(commandString, ')');
     size_t start = 0;
@@ -195,6 +196,18 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     const auto same = [](std::string_view item, std::string_view name) {
         return item.size() == name.size() && (item.empty() || (item[0] == name[0] && item == name));
     };
+    if (cut.argumentsKept) {
+        for (size_t index = 0; index < cut.arguments.size(); ++index) {
+            const std::string_view item = cut.arguments[index];
+            if (item.size() < shortest || item.size() > longest) continue;
+            for (size_t i = 0; i < names.size(); ++i)
+                if (first[i] == SIZE_MAX && same(item, names[i])) {
+                    first[i] = index;
+                    if (--left == 0) return;
+                }
+        }
+        return;
+    }
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
         const std::string_view args = command.args;

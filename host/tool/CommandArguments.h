@@ -27,6 +27,10 @@ struct CutString {
     std::vector<CutCommand> commands;
     std::string leftover;    // trimmed text after the last command that holds no "(" or ")"
     bool misplaced = false;  // a ")" stood before its "(": the driver cuts nonsense there
+    // The arguments of a string of one command, cut at "," and trimmed, when
+    // the linter kept them (`argumentsKept`), so that they are not cut again.
+    bool argumentsKept = false;
+    std::vector<std::string_view> arguments;
 };
 CutString cutCommands(const std::string& commandString);
 CutString cutCommands(std::string&&) = delete;  // the pieces would outlive the text

@@ -160,9 +160,13 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
                                std::to_string(items.size()));
             continue;
         }
+        // A line of one command keeps its arguments for the session.
+        const bool keep = cut.commands.size() == 1;
+        if (keep) cut.arguments.clear();
         for (size_t i = 0; i < items.size(); ++i) {
             // Each name is looked up where its kind asks for it, as it stands in the line.
             const std::string_view item = trimmedArgument(items[i]);
+            if (keep) cut.arguments.push_back(item);
             const auto where = [&] { return forms.front().keyword + " " + ordinal(i); };
             switch (form->arguments[i]) {
                 case ArgumentKind::Output:
@@ -193,6 +197,7 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
                     break;
             }
         }
+        cut.argumentsKept = keep;
     }
     if (cut.commands.empty())
         warnings.push_back("no '(' and ')': this is no command string and nothing of it runs");
