@@ -193,8 +193,12 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
         shortest = std::min(shortest, name.size());
         longest = std::max(longest, name.size());
     }
+    // Names are a few bytes: compared here rather than by a call to memcmp.
     const auto same = [](std::string_view item, std::string_view name) {
-        return item.size() == name.size() && (item.empty() || (item[0] == name[0] && item == name));
+        if (item.size() != name.size()) return false;
+        for (size_t k = 0; k < item.size(); ++k)
+            if (item[k] != name[k]) return false;
+        return true;
     };
     if (cut.argumentsKept) {
         for (size_t index = 0; index < cut.arguments.size(); ++index) {

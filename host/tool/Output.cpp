@@ -99,6 +99,43 @@ void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) 
     });
 }
 
+// Whether the `size` bytes at `bytes` are all plain (escape_runs::isPlain):
+// eight a step, the last eight read again where the length is no multiple
+// of eight.
+template <bool DelIsPlain>
+bool allPlain(const char* bytes, size_t size) {
+    if (size < 8) {
+        for (size_t i = 0; i < size; ++i)
+            if (!escape_runs::isPlain<DelIsPlain>(static_cast<unsigned char>(bytes[i]))) return false;
+        return true;
+    }
+    std::uint64_t x;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        std::memcpy(&x, bytes + i, sizeof x);
+        if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+    }
+    std::memcpy(&x, bytes + size - 8, sizeof x);
+    return escape_runs::stops8<DelIsPlain>(x) == 0;
+}
+
+// What a short text shown takes: the command and the values of a line are
+// mostly a few dozen plain bytes, which are copied as they are; setting up
+// the escaper's loop for them cost more than the copy.
+constexpr size_t SHORT_SHOWN = 64;
+
+void appendShown(std::string& out, const std::string& text, bool escapeQuote) {
+    if (text.size() <= SHORT_SHOWN && allPlain<false>(text.data(), text.size()))
+        out.append(text);
+    else
+        appendEscaped(out, text, escapeQuote);
+}
+
+// An int as std::to_string writes it, without a string of its own.
+void appendInt(std::string& out, int n) {
+    char digits[16];
+    out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+}
+
 std::string escaped(const std::string& text, bool escapeQuote) {
     std::string out;
     appendEscaped(out, text, escapeQuote);
@@ -108,13 +145,15 @@ std::string escaped(const std::string& text, bool escapeQuote) {
 // Built in place: a text put in front of a megabyte would move it all.
 void appendQuoted(std::string& out, const std::string& text) {
     out += '"';
-    appendEscaped(out, text, true);
+    appendShown(out, text, true);
     out += '"';
 }
 
 void appendValue(std::string& out, const Value& value) {
     if (value.type == DATATYPE_STRING)
         appendQuoted(out, value.stringValue);
+    else if (value.type == DATATYPE_INT)
+        appendInt(out, value.intValue);
     else
         out += formatValue(value);
 }
@@ -255,24 +294,7 @@ private:
     static constexpr size_t ROOM = 128;
     static constexpr size_t SHORT = 48;  // what a short text may take here
 
-    // Eight bytes a step, the last eight read again where the length is no
-    // multiple of eight.
-    static bool plain(const std::string& text) {
-        const char* const bytes = text.data();
-        const size_t size = text.size();
-        if (size < 8) {
-            for (size_t i = 0; i < size; ++i)
-                if (!escape_runs::isPlain<true>(static_cast<unsigned char>(bytes[i]))) return false;
-            return true;
-        }
-        std::uint64_t x;
-        for (size_t i = 0; i + 8 <= size; i += 8) {
-            std::memcpy(&x, bytes + i, sizeof x);
-            if (escape_runs::stops8<true>(x) != 0) return false;
-        }
-        std::memcpy(&x, bytes + size - 8, sizeof x);
-        return escape_runs::stops8<true>(x) == 0;
-    }
+    static bool plain(const std::string& text) { return allPlain<true>(text.data(), text.size()); }
     void put(char c) {
         room(1);
         gathered_[count_++] = c;
@@ -449,7 +471,7 @@ std::string formatText(const Outcome& outcome, bool color) {
 void appendText(std::string& line, const Outcome& outcome, bool color) {
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            appendEscaped(line, outcome.command, false);
+            appendShown(line, outcome.command, false);
             break;
         case Outcome::Kind::ChannelWrite:
             line += channelWriteLabel(outcome.write);
@@ -463,7 +485,7 @@ void appendText(std::string& line, const Outcome& outcome, bool color) {
     const bool paintResult = color && outcome.result != 0;
     line += " -> ";
     if (paintResult) line += RED;
-    line += std::to_string(outcome.result);
+    appendInt(line, outcome.result);
     if (!outcome.meaning.empty()) {
         line += ' ';
         line += outcome.meaning;

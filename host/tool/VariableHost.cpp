@@ -77,7 +77,9 @@ std::vector<NamedValue> VariableHost::lendStored() {
 
 void VariableHost::lendStored(std::vector<NamedValue>& result) {
     result.resize(stored_.size());
-    for (size_t i = 0; i < stored_.size(); ++i) result[i].name = stored_[i].name;
+    // A line mostly stores the names of the line before, whose copies stand there already.
+    for (size_t i = 0; i < stored_.size(); ++i)
+        if (result[i].name != stored_[i].name) result[i].name = stored_[i].name;
     // Nothing below can fail: no variable is left empty by an exception.
     for (size_t i = 0; i < stored_.size(); ++i) {
         Value& from = *stored_[i].variable;
