@@ -410,7 +410,10 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     // The linter's cut, kept for the run, made in the storage of the line
     // before (unless that was a long chain's).
     std::optional<CutString>& cut = lineCut_;
-    if (cut && cut->commands.capacity() > 4096) cut.reset();
+    if (cut && cut->commands.capacity() > 4096) {
+        cut.reset();
+        lintedKnown_ = false;
+    }
     if (lintEachLine_) {
         // The declarations are read again only when they have changed, not
         // for every line; a directive is checked on a copy, since only the
@@ -420,15 +423,34 @@ bool Session::runLine(const std::string& line, const std::string& where) {
             for (const NamedValue& v : host_.all()) declared[v.name] = v.value.type;
             lineLinter_.emplace(std::move(declared));
             lintedGeneration_ = host_.generation();
+            lintedKnown_ = false;
         }
-        const std::vector<std::string> warnings =
-            text[0] == ':' ? Linter(*lineLinter_).check(text) : lineLinter_->check(text, cut);
-        for (const std::string& warning : warnings)
-            std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
+        if (text[0] == ':') {
+            for (const std::string& warning : Linter(*lineLinter_).check(text))
+                std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
+        } else {
+            // A command line checks nothing but the declarations, which have
+            // not changed since lintedText_ was checked: the same line gets
+            // the same warnings and the same cut. A long line is checked in
+            // place, rather than copied for a repeat that seldom comes.
+            if (!lintedKnown_ || text != lintedText_) {
+                if (text.size() <= 4096) {
+                    lintedText_ = text;
+                    lintedWarnings_ = lineLinter_->check(lintedText_, cut);
+                    lintedKnown_ = true;
+                } else {
+                    lintedKnown_ = false;
+                    lintedWarnings_ = lineLinter_->check(text, cut);
+                }
+            }
+            for (const std::string& warning : lintedWarnings_)
+                std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
+        }
     }
     if (text[0] == ':') return runDirective(text, where);
     // The linter has cut every command line it checked.
     if (!lintEachLine_) {
+        lintedKnown_ = false;
         if (cut)
             cutCommands(text, *cut);
         else
