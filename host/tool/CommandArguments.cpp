@@ -185,14 +185,6 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     first.assign(names.size(), SIZE_MAX);
     size_t left = names.size();
     if (left == 0) return;
-    // An item of another length than every name is none of them (a
-    // chain's data mostly is): it is not compared.
-    size_t shortest = SIZE_MAX;
-    size_t longest = 0;
-    for (const std::string_view name : names) {
-        shortest = std::min(shortest, name.size());
-        longest = std::max(longest, name.size());
-    }
     // Names are a few bytes: compared here rather than by a call to memcmp.
     const auto same = [](std::string_view item, std::string_view name) {
         if (item.size() != name.size()) return false;
@@ -201,16 +193,24 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
         return true;
     };
     if (cut.argumentsKept) {
-        for (size_t index = 0; index < cut.arguments.size(); ++index) {
-            const std::string_view item = cut.arguments[index];
-            if (item.size() < shortest || item.size() > longest) continue;
-            for (size_t i = 0; i < names.size(); ++i)
-                if (first[i] == SIZE_MAX && same(item, names[i])) {
+        // The arguments of one command are a handful: each name is sought
+        // among them, most told apart by their length alone.
+        const std::vector<std::string_view>& items = cut.arguments;
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t index = 0; index < items.size(); ++index)
+                if (same(items[index], names[i])) {
                     first[i] = index;
-                    if (--left == 0) return;
+                    break;
                 }
-        }
         return;
+    }
+    // An item of another length than every name is none of them (a
+    // chain's data mostly is): it is not compared.
+    size_t shortest = SIZE_MAX;
+    size_t longest = 0;
+    for (const std::string_view name : names) {
+        shortest = std::min(shortest, name.size());
+        longest = std::max(longest, name.size());
     }
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
