@@ -77,37 +77,51 @@ void fillFromSingleBits(Entry (&t)[256]) noexcept {
 // 16-byte vectors, so that each vector of entries costs one XOR and one
 // store (16, 8 or 4 entries), with the single bit's entry broadcast once.
 // Compilers that know these vectors make plain words of them where the
-// target has no vector unit. `t` must be aligned to 16 bytes.
+// target has no vector unit. The vectors are moved in and out by memcpy,
+// which asks for no alignment: a heap block aligned to 16 bytes would take
+// the library's aligned operator new, which a panel's runtime need not have.
 #if defined(__GNUC__)
 template <class Entry>
 struct VectorOf;
 template <>
 struct VectorOf<uint8_t> {
-    typedef uint8_t type __attribute__((vector_size(16), may_alias));
+    typedef uint8_t type __attribute__((vector_size(16)));
 };
 template <>
 struct VectorOf<uint16_t> {
-    typedef uint16_t type __attribute__((vector_size(16), may_alias));
+    typedef uint16_t type __attribute__((vector_size(16)));
 };
 template <>
 struct VectorOf<uint32_t> {
-    typedef uint32_t type __attribute__((vector_size(16), may_alias));
+    typedef uint32_t type __attribute__((vector_size(16)));
 };
 
 // Vectors top to 2 top - 1 from 0 to top - 1 and the single bit's entry,
 // written out in full: a loop costs more than the XOR and store it steps.
-template <unsigned Top, class Vector, size_t... M>
-inline void xorRun(Vector* v, Vector high, std::index_sequence<M...>) noexcept {
-    ((v[Top + M] = v[M] ^ high), ...);
+template <class Entry, class Vector = typename VectorOf<Entry>::type>
+inline Vector loadVector(const Entry* t, size_t index) noexcept {
+    Vector v;
+    std::memcpy(&v, t + index * (16 / sizeof(Entry)), 16);
+    return v;
 }
 
-template <unsigned Top, unsigned Count, class Entry, class Vector>
-inline void xorRuns(Entry* t, Vector* v) noexcept {
+template <class Entry, class Vector>
+inline void storeVector(Entry* t, size_t index, Vector v) noexcept {
+    std::memcpy(t + index * (16 / sizeof(Entry)), &v, 16);
+}
+
+template <unsigned Top, class Entry, size_t... M>
+inline void xorRun(Entry* t, std::index_sequence<M...>) noexcept {
+    typename VectorOf<Entry>::type high{};
+    high += t[Top * (16 / sizeof(Entry))];
+    (storeVector(t, Top + M, loadVector(t, M) ^ high), ...);
+}
+
+template <unsigned Top, unsigned Count, class Entry>
+inline void xorRuns(Entry* t) noexcept {
     if constexpr (Top < Count) {
-        Vector high{};
-        high += t[Top * (16 / sizeof(Entry))];
-        xorRun<Top>(v, high, std::make_index_sequence<Top>{});
-        xorRuns<2 * Top, Count>(t, v);
+        xorRun<Top>(t, std::make_index_sequence<Top>{});
+        xorRuns<2 * Top, Count>(t);
     }
 }
 
@@ -131,7 +145,6 @@ inline uint64_t firstWord(const Entry* t) noexcept {
 
 template <class Entry>
 void fillByVectors(Entry* t) noexcept {
-    using Vector = typename VectorOf<Entry>::type;
     constexpr unsigned HALF = 8 / sizeof(Entry);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // The first vector from two words: the second half is the first with
@@ -147,7 +160,7 @@ void fillByVectors(Entry* t) noexcept {
         for (unsigned m = 1; m < top; ++m) t[top + m] = static_cast<Entry>(high ^ t[m]);
     }
 #endif
-    xorRuns<1, 128 / HALF>(t, reinterpret_cast<Vector*>(t));
+    xorRuns<1, 128 / HALF>(t);
 }
 #else
 template <class Entry>
@@ -405,7 +418,7 @@ LengthFittedCrc::LengthFittedCrc(const AlgoParams& algo, size_t length) noexcept
     init_ = static_cast<uint32_t>(reflected_ ? reflect(algo.init, width_) : algo.init & mask_);
     xorOut_ = algo.xorOut;
     if (tables_ == 8) {
-        heap_.reset(new (std::nothrow) EightTables);
+        heap_.reset(new (std::nothrow) uint32_t[8][256]);
         if (heap_ == nullptr) tables_ = 4;
     }
     if (tables_ == 0) return;
@@ -428,7 +441,7 @@ Entry (*LengthFittedCrc::tablesOf() const noexcept)[256] {
     } else if constexpr (sizeof(Entry) == 2) {
         return self->room_.half;
     } else {
-        return heap_ != nullptr ? heap_->wide : self->room_.wide;
+        return heap_ != nullptr ? heap_.get() : self->room_.wide;
     }
 }
 

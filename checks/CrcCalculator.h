@@ -126,16 +126,13 @@ private:
     uint32_t mask_;
     int tables_;
     // Up to four tables (4 KiB) on the stack; eight go on the heap, since a
-    // host thread's stack may be small. Both aligned for the fill's 16-byte
-    // vectors.
+    // host thread's stack may be small. The room is aligned for the fill's
+    // 16-byte vectors.
     union alignas(16) Room {
         uint8_t narrow[4][256];
         uint16_t half[4][256];
         uint32_t wide[4][256];
     } room_;
-    struct alignas(16) EightTables {
-        uint32_t wide[8][256];
-    };
-    std::unique_ptr<EightTables> heap_;
+    std::unique_ptr<uint32_t[][256]> heap_;
     uint32_t (*run_)(const LengthFittedCrc&, uint32_t, const unsigned char*, int) = nullptr;
 };
