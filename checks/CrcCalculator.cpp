@@ -76,11 +76,13 @@ void fillFromSingleBits(Entry (&t)[256]) noexcept {
 // fillFromSingleBits for a table built per command: written with explicit
 // 16-byte vectors, so that each vector of entries costs one XOR and one
 // store (16, 8 or 4 entries), with the single bit's entry broadcast once.
-// Compilers that know these vectors make plain words of them where the
-// target has no vector unit. The vectors are moved in and out by memcpy,
-// which asks for no alignment: a heap block aligned to 16 bytes would take
-// the library's aligned operator new, which a panel's runtime need not have.
-#if defined(__GNUC__)
+// The vectors are moved in and out by memcpy, which asks for no alignment:
+// a heap block aligned to 16 bytes would take the library's aligned
+// operator new, which a panel's runtime need not have. Only where the
+// target has a vector unit: the panel's processor has none, and the compiler
+// made calls to memcpy of the vectors there (four to twenty times the time
+// of fillFromSingleBits), so it keeps that.
+#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__))
 template <class Entry>
 struct VectorOf;
 template <>
