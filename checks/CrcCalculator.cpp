@@ -504,8 +504,8 @@ uint32_t LengthFittedCrc::run(const LengthFittedCrc& self, uint32_t c, const uns
                               int length) noexcept {
     const Entry(*t)[256] = self.tablesOf<Entry>();
     if constexpr (Tables == 1) {
-        // Four bytes a turn of the loop, its own cost beside a step being
-        // what is left to cut. The normal form's register and entries have
+        // Four bytes a turn of the loop, so that its count and jump are paid
+        // once for four steps. The normal form's register and entries have
         // their bytes reversed (built so), which makes its step the
         // reflected one: the byte that meets the data is the low one, and
         // no shift stands between one byte's look-up and the next.
