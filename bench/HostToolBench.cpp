@@ -19,9 +19,12 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <ext/stdio_sync_filebuf.h>
+
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,8 +112,29 @@ private:
     std::thread feeder_;
 };
 
+// Standard output as comm-host has it with `> /dev/null`: std::cout, kept
+// in step with the C library's stdout, hands every piece to a FILE, which
+// gathers them in its buffer.
+class NullOutput {
+public:
+    NullOutput() : file_(std::fopen("/dev/null", "w")), buffer_(file_), stream_(&buffer_) {}
+    ~NullOutput() {
+        stream_.flush();
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    NullOutput(const NullOutput&) = delete;
+    NullOutput& operator=(const NullOutput&) = delete;
+    std::ostream& stream() { return stream_; }
+
+private:
+    std::FILE* file_;
+    __gnu_cxx::stdio_sync_filebuf<char> buffer_;
+    std::ostream stream_;
+};
+
 // The session as comm-host builds it, on `path`, its lines written to
-// /dev/null through a stream as standard output would take them.
+// /dev/null as standard output takes them when it is no terminal: in
+// blocks, flushed before every wait.
 class ToolSession {
 public:
     ToolSession(const std::string& path, const std::string& settingsText, bool json,
@@ -134,8 +158,10 @@ public:
         if (!settingsText.empty() && !comm_host::applySettings(settingsText, settings, error_)) return;
         const std::vector<unsigned char> blob = comm_host::countedBlob(settings);
         device_->InitDevice(blob.data(), static_cast<int>(blob.size()));
-        session_ = std::make_unique<comm_host::Session>(*device_, host_, out_, comm_host::ReportStyle{json, false, false});
+        session_ = std::make_unique<comm_host::Session>(*device_, host_, out_.stream(),
+                                                        comm_host::ReportStyle{json, false, false});
         session_->attachPort(port_.get());
+        session_->setFlushing(comm_host::Flushing::BeforeWaiting);
     }
     ~ToolSession() {
         session_.reset();
@@ -160,7 +186,7 @@ private:
     std::unique_ptr<comm_host::SerialPort> port_;
     comm_host::VariableHost host_;
     IDeviceCtrl* device_ = nullptr;
-    std::ofstream out_{"/dev/null"};
+    NullOutput out_;
     std::unique_ptr<comm_host::Session> session_;
 };
 
@@ -281,7 +307,8 @@ comm_host::SimulatedDevice* echoDevice(benchmark::State& state) {
 }
 
 // One command line through the session (its text or JSON line written to
-// /dev/null, one write a line as on standard output) and one bare round trip
+// /dev/null, flushed before the next line's exchange as on standard output)
+// and one bare round trip
 // (write, poll, read) in turn, timed apart. Counters: microseconds a round
 // trip for each and their ratio (session / bare).
 void Host_LineRoundTrip(benchmark::State& state) {

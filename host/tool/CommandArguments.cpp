@@ -83,6 +83,14 @@ private:
 // every command, so a chain of a million commands is cut in linear time.
 CutString cutCommands(const std::string& commandString) {
     CutString cut;
+    cutCommands(commandString, cut);
+    return cut;
+}
+
+void cutCommands(const std::string& commandString, CutString& cut) {
+    cut.commands.clear();
+    cut.misplaced = false;
+    cut.argumentsKept = false;
     const std::string_view whole = commandString;
     NextPosition nextOpen(commandString, '('), nextClose(commandString, ')');
     size_t start = 0;
@@ -90,8 +98,8 @@ CutString cutCommands(const std::string& commandString) {
         const size_t open = nextOpen.from(start);
         const size_t close = nextClose.from(start);
         if (open == std::string::npos || close == std::string::npos) {
-            cut.leftover = trimmed(commandString.substr(start));
-            return cut;
+            cut.leftover = trimmedView(whole.substr(start));
+            return;
         }
         if (open < close)
             cut.commands.push_back(
@@ -176,17 +184,48 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     // with nothing built for the search.
     first.assign(names.size(), SIZE_MAX);
     size_t left = names.size();
+    if (left == 0) return;
+    // An item of another length than every name is none of them (a
+    // chain's data mostly is): it is not compared.
+    size_t shortest = SIZE_MAX;
+    size_t longest = 0;
+    for (const std::string_view name : names) {
+        shortest = std::min(shortest, name.size());
+        longest = std::max(longest, name.size());
+    }
+    const auto same = [](std::string_view item, std::string_view name) {
+        return item.size() == name.size() && (item.empty() || (item[0] == name[0] && item == name));
+    };
+    if (cut.argumentsKept) {
+        for (size_t index = 0; index < cut.arguments.size(); ++index) {
+            const std::string_view item = cut.arguments[index];
+            if (item.size() < shortest || item.size() > longest) continue;
+            for (size_t i = 0; i < names.size(); ++i)
+                if (first[i] == SIZE_MAX && same(item, names[i])) {
+                    first[i] = index;
+                    if (--left == 0) return;
+                }
+        }
+        return;
+    }
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
-        if (left == 0) break;
-        forEachItem(command.args, [&](std::string_view item) {
-            for (size_t i = 0; i < names.size(); ++i)
-                if (first[i] == SIZE_MAX && item == names[i]) {
-                    first[i] = index;
-                    --left;
-                }
-            ++index;
-        });
+        const std::string_view args = command.args;
+        for (size_t start = 0;; ++index) {
+            const size_t at = args.find(',', start);
+            const size_t end = at == std::string_view::npos ? args.size() : at;
+            const std::string_view item = trimmedArgument(args.substr(start, end - start));
+            if (item.size() >= shortest && item.size() <= longest) {
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (first[i] == SIZE_MAX && same(item, names[i])) {
+                        first[i] = index;
+                        if (--left == 0) return;  // the rest can find nothing more
+                    }
+            }
+            if (at == std::string_view::npos) break;
+            start = at + 1;
+        }
+        ++index;
     }
 }
 

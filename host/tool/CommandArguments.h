@@ -27,9 +27,16 @@ struct CutString {
     std::vector<CutCommand> commands;
     std::string leftover;    // trimmed text after the last command that holds no "(" or ")"
     bool misplaced = false;  // a ")" stood before its "(": the driver cuts nonsense there
+    // The arguments of a string of one command, cut at "," and trimmed, when
+    // the linter kept them (`argumentsKept`), so that they are not cut again.
+    bool argumentsKept = false;
+    std::vector<std::string_view> arguments;
 };
 CutString cutCommands(const std::string& commandString);
 CutString cutCommands(std::string&&) = delete;  // the pieces would outlive the text
+// The same into `cut`, whose storage a caller may keep from one string to the next.
+void cutCommands(const std::string& commandString, CutString& cut);
+void cutCommands(std::string&&, CutString&) = delete;
 
 // trimmedView, the common case of no blank at either end settled by two looks.
 std::string_view trimmedArgument(std::string_view text);
@@ -57,10 +64,17 @@ struct StatusArgument {
 std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& commandString);
 // The same from a string already cut.
 std::vector<StatusArgument> statusArgumentsOf(const CutString& cut);
+// The keyword whose status form was looked up last, and that form's
+// number of arguments; a caller may keep it from one string to the next.
+struct KnownStatusForm {
+    bool known = false;
+    std::string keyword;
+    size_t count = 0;
+};
 // The same, each handed to `visit(keyword, name)` as views of the string, in
 // order; nothing is built for it.
 template <typename Visit>
-void forEachStatusArgument(const CutString& cut, Visit visit);
+void forEachStatusArgument(const CutString& cut, Visit visit, KnownStatusForm* kept = nullptr);
 
 // The index of the first argument of the string (chained commands included,
 // counted across them) that is exactly `name`, trimmed; SIZE_MAX when none is.
@@ -85,12 +99,12 @@ bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& 
 }  // namespace detail
 
 template <typename Visit>
-void forEachStatusArgument(const CutString& cut, Visit visit) {
-    // A chain mostly repeats its keyword: the form is looked up again only
-    // for another one.
-    std::string_view knownKeyword;
-    size_t count = 0;
-    bool known = false;
+void forEachStatusArgument(const CutString& cut, Visit visit, KnownStatusForm* kept) {
+    // A chain, and a run of lines, mostly repeat their keyword: the form is
+    // looked up again only for another one.
+    std::string_view knownKeyword = kept != nullptr && kept->known ? std::string_view(kept->keyword) : std::string_view();
+    size_t count = kept != nullptr ? kept->count : 0;
+    bool known = kept != nullptr && kept->known;
     for (const CutCommand& command : cut.commands) {
         if (!known || command.name != knownKeyword) {
             knownKeyword = command.name;
@@ -99,6 +113,11 @@ void forEachStatusArgument(const CutString& cut, Visit visit) {
         }
         std::string_view name;
         if (count != 0 && detail::lastOfArguments(command, count, name)) visit(command.name, name);
+    }
+    if (kept != nullptr && known && (!kept->known || kept->keyword != knownKeyword)) {
+        kept->keyword.assign(knownKeyword.data(), knownKeyword.size());
+        kept->count = count;
+        kept->known = true;
     }
 }
 

@@ -17,13 +17,14 @@ std::string oneDecimal(double ms) {
 
 }  // namespace
 
-TimingProbe::TimingProbe(SerialPort* port) : port_(port) {
+TimingProbe::TimingProbe(SerialPort* port, bool clocked) : port_(port), clocked_(clocked) {
     if (port_ != nullptr) port_->beginExchange();
-    start_ = std::chrono::steady_clock::now();
+    if (clocked_) start_ = std::chrono::steady_clock::now();
 }
 
 CommandTiming TimingProbe::finish() const {
     CommandTiming timing;
+    if (!clocked_) return timing;
     timing.measured = true;
     timing.elapsedMs = millisecondsBetween(start_, std::chrono::steady_clock::now());
     if (port_ != nullptr && port_->exchange().receivedAfterSend) {

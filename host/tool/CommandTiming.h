@@ -19,13 +19,15 @@ struct CommandTiming {
 };
 
 // Started right before a call into the driver, read right after it.
+// Without `clocked` no clock is read and the timing is not `measured`.
 class TimingProbe {
 public:
-    explicit TimingProbe(SerialPort* port);
+    explicit TimingProbe(SerialPort* port, bool clocked = true);
     CommandTiming finish() const;
 
 private:
     SerialPort* port_;
+    bool clocked_;
     std::chrono::steady_clock::time_point start_;
 };
 

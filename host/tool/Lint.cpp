@@ -68,7 +68,10 @@ void Linter::index() {
     size_t size = 8;
     while (size < 2 * declared_.size()) size *= 2;  // at most half full: probes stay short
     slots_.assign(size, 0);
+    integerNamed_ = false;
     for (size_t i = 0; i < declared_.size(); ++i) {
+        double number = 0;
+        integerNamed_ = integerNamed_ || readPlainInteger(declared_[i].first, number);
         size_t at = hashOf(declared_[i].first) & (size - 1);
         while (slots_[at] != 0) at = (at + 1) & (size - 1);
         slots_[at] = static_cast<unsigned>(i + 1);
@@ -117,7 +120,10 @@ std::vector<std::string> Linter::check(const std::string& line, std::optional<Cu
     }
     // The blanks around the line fall to the first name and the leftover,
     // which are trimmed: the cut of the line is the cut of its text.
-    cut = cutCommands(line);
+    if (cut)
+        cutCommands(line, *cut);  // in the storage of the caller's last cut
+    else
+        cut = cutCommands(line);
     std::vector<std::string> warnings;
     checkCommand(*cut, warnings);
     return warnings;
@@ -154,9 +160,13 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
                                std::to_string(items.size()));
             continue;
         }
+        // A line of one command keeps its arguments for the session.
+        const bool keep = cut.commands.size() == 1;
+        if (keep) cut.arguments.clear();
         for (size_t i = 0; i < items.size(); ++i) {
             // Each name is looked up where its kind asks for it, as it stands in the line.
             const std::string_view item = trimmedArgument(items[i]);
+            if (keep) cut.arguments.push_back(item);
             const auto where = [&] { return forms.front().keyword + " " + ordinal(i); };
             switch (form->arguments[i]) {
                 case ArgumentKind::Output:
@@ -172,6 +182,8 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
                     if (i + 1 < items.size() && !raw.empty() && std::isspace(static_cast<unsigned char>(raw.back())))
                         warnings.push_back(where() + ": a blank before the ',' in a numeric argument ('" + std::string(raw) + "')");
                     double number = 0;
+                    // A plain number is one, unless some variable has it as its name.
+                    if (!integerNamed_ && readPlainInteger(item, number)) break;
                     if (const DATATYPE* declared = typeOf(item)) {
                         if (*declared == DATATYPE_STRING)
                             warnings.push_back(where() + ": '" + std::string(item) + "' is a string variable; a number is read here");
@@ -185,6 +197,7 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
                     break;
             }
         }
+        cut.argumentsKept = keep;
     }
     if (cut.commands.empty())
         warnings.push_back("no '(' and ')': this is no command string and nothing of it runs");

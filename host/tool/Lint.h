@@ -27,8 +27,9 @@ public:
     // declares its name for the lines after it; other directives give none).
     std::vector<std::string> check(const std::string& line);
     // The same; a command string's cut is left in `cut` (views of `line`),
-    // so that the session that runs it need not cut it again. Any other line
-    // leaves `cut` as it was.
+    // so that the session that runs it need not cut it again (a cut held
+    // already is overwritten in its own storage). Any other line leaves
+    // `cut` as it was.
     std::vector<std::string> check(const std::string& line, std::optional<CutString>& cut);
     std::vector<std::string> check(std::string&&, std::optional<CutString>&) = delete;  // the cut would outlive the line
 
@@ -48,6 +49,7 @@ private:
     // before C++20), and no name compared but the one in its slot.
     std::vector<std::pair<std::string, DATATYPE>> declared_;
     std::vector<unsigned> slots_;
+    bool integerNamed_ = false;  // a declared name reads as a plain integer (readPlainInteger)
     // The forms of the keyword checked last (formsOf builds them anew).
     mutable std::string formsName_;
     mutable std::vector<CommandForm> forms_;

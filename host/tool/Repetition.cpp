@@ -7,7 +7,8 @@
 
 namespace comm_host {
 
-bool runRounds(long count, unsigned int intervalMs, const std::function<bool(long round)>& round) {
+bool runRounds(long count, unsigned int intervalMs, const std::function<bool(long round)>& round,
+               const std::function<void()>& beforePause) {
     using Clock = std::chrono::steady_clock;
     // Only an endless run takes Ctrl-C as its end; a counted one keeps Ctrl-C's
     // usual sense (the command in progress is cancelled, the run interrupted).
@@ -19,6 +20,7 @@ bool runRounds(long count, unsigned int intervalMs, const std::function<bool(lon
             const auto now = Clock::now();
             if (next > now) {
                 const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+                if (beforePause) beforePause();
                 if (!pauseUnlessCtrlC(static_cast<unsigned int>(wait))) return false;
             } else {
                 next = now;

@@ -11,6 +11,8 @@ namespace comm_host {
 // burst to catch up. `round` gets the round number from 1 and returns false
 // to stop. Returns false when a round stopped the run or Ctrl-C ended it
 // before `count` rounds. An endless run watches for Ctrl-C (CtrlCWatch.h).
-bool runRounds(long count, unsigned int intervalMs, const std::function<bool(long round)>& round);
+// `beforePause`, if given, is called before each wait for the next round.
+bool runRounds(long count, unsigned int intervalMs, const std::function<bool(long round)>& round,
+               const std::function<void()>& beforePause = {});
 
 }  // namespace comm_host

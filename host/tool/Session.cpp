@@ -55,7 +55,7 @@ const char* directiveHelp() { return DIRECTIVE_HELP; }
 
 void Session::printJsonLine(const std::string& json) {
     out_ << json << '\n';
-    out_.flush();
+    lineWritten();
 }
 
 void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
@@ -116,40 +116,52 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
         line += '\n';
         out_ << line;
     }
-    out_.flush();
+    // A line that Ctrl-C cut short is seen at once: a second Ctrl-C ends
+    // the process without flushing it.
+    if (outcome.cancelled)
+        out_.flush();
+    else
+        lineWritten();
     if (hooks_.shortWrite && hooks_.shortWrite())
         std::cerr << "comm-host: the send was cut short: the port took only part of the bytes within the wait\n";
     if (hooks_.portGone && hooks_.portGone()) portFailed_ = true;
 }
 
-Outcome Session::runDriver(const std::string& command) {
-    Outcome outcome;
+void Session::runDriver(const std::string& command, Outcome& outcome, bool clocked) {
     outcome.kind = Outcome::Kind::Command;
     outcome.command = command;
+    if (port_ != nullptr) beforeWaiting();
     host_.beginRecording();
-    const TimingProbe probe(port_);
+    const TimingProbe probe(port_, clocked);
     outcome.result = device_.DevIOCtrl(command.c_str());
     outcome.timing = probe.finish();
-    return outcome;
 }
 
 Outcome Session::runCommand(const std::string& command) {
-    Outcome outcome = runDriver(command);
+    Outcome outcome;
+    runDriver(command, outcome);
     outcome.changed = host_.stored();
     finishCommand(outcome, cutCommands(command));
     return outcome;
 }
 
-void Session::runCommandLine(const std::string& command, std::optional<CutString>& cut) {
-    Outcome outcome = runDriver(command);
-    outcome.changed = host_.lendStored();
+void Session::runCommandLine(const std::string& command, const CutString& cut) {
+    // Only what report() fills is left from the line before; the rest is
+    // cleared, the storage kept, unless it held a long chain or reply.
+    Outcome& outcome = lineOutcome_;
+    if (outcome.command.capacity() > 64 * 1024) outcome = Outcome();
+    outcome.meaning.clear();
+    outcome.negativeStatus.clear();
+    outcome.statusMeanings.clear();
+    outcome.cancelled = false;
+    runDriver(command, outcome, style_.json || style_.timing);
+    host_.lendStored(outcome.changed);
     struct GiveBack {
         VariableHost& host;
         std::vector<NamedValue>& values;
         ~GiveBack() { host.giveBack(values); }
     } giveBack{host_, outcome.changed};
-    if (!cut) cut = cutCommands(command);
-    finishCommand(outcome, *cut);
+    finishCommand(outcome, cut);
 }
 
 void Session::finishCommand(Outcome& outcome, const CutString& cut) {
@@ -161,7 +173,8 @@ void Session::finishCommand(Outcome& outcome, const CutString& cut) {
     names.clear();
     for (const NamedValue& v : changed) names.push_back(v.name);
     std::vector<size_t>& mentions = mentions_;
-    firstMentionsOf(cut, names, mentions);
+    // One stored value, or none, stands in its order already.
+    if (changed.size() >= 2) firstMentionsOf(cut, names, mentions);
     if (changed.size() <= 16) {
         // A command stores a handful: they are put in order where they stand.
         for (size_t i = 1; i < changed.size(); ++i)
@@ -195,7 +208,7 @@ void Session::finishCommand(Outcome& outcome, const CutString& cut) {
                 statuses.push_back({keyword, name});
                 return;
             }
-    });
+    }, &statusForm_);
     for (const StatusNamed& status : statuses)
         for (const NamedValue& v : changed)
             if (v.name == status.name && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
@@ -221,6 +234,7 @@ Outcome Session::writeChannel(const ChannelWrite& write) {
             data = &value.stringValue[0];
             break;  // zero-terminated since C++11
     }
+    if (port_ != nullptr) beforeWaiting();
     const TimingProbe probe(port_);
     outcome.result = device_.WriteChannel(write.channel - 1, value.type, data);
     outcome.timing = probe.finish();
@@ -233,6 +247,7 @@ Outcome Session::poll(const std::vector<int>& flags) {
     Outcome outcome;
     outcome.kind = Outcome::Kind::Poll;
     outcome.pollNumber = ++pollCount_;
+    if (port_ != nullptr) beforeWaiting();
     host_.beginRecording();
     const TimingProbe probe(port_);
     outcome.result = device_.CollectDevData(flags.data(), static_cast<int>(flags.size()));
@@ -296,7 +311,7 @@ bool Session::runDirective(const std::string& line, const std::string& where) {
     if (word == ":help") {
         if (!style_.json) {
             out_ << DIRECTIVE_HELP;
-            out_.flush();
+            lineWritten();
             return goOn();
         }
         Json json;
@@ -315,7 +330,7 @@ bool Session::runDirective(const std::string& line, const std::string& where) {
             if (variables.empty()) out_ << "no variables; declare them with --var NAME:int|double|string[=VALUE]\n";
             for (const NamedValue& v : variables)
                 out_ << v.name << ":" << typeName(v.value.type) << " = " << formatValue(v.value) << '\n';
-            out_.flush();
+            lineWritten();
         }
     } else if (word == ":var") {
         return declare(argument, where);
@@ -392,7 +407,10 @@ bool Session::runLine(const std::string& line, const std::string& where) {
         anyFailed_ = true;
         return goOn();
     }
-    std::optional<CutString> cut;  // the linter's, kept for the run
+    // The linter's cut, kept for the run, made in the storage of the line
+    // before (unless that was a long chain's).
+    std::optional<CutString>& cut = lineCut_;
+    if (cut && cut->commands.capacity() > 4096) cut.reset();
     if (lintEachLine_) {
         // The declarations are read again only when they have changed, not
         // for every line; a directive is checked on a copy, since only the
@@ -409,7 +427,14 @@ bool Session::runLine(const std::string& line, const std::string& where) {
             std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
     }
     if (text[0] == ':') return runDirective(text, where);
-    runCommandLine(text, cut);
+    // The linter has cut every command line it checked.
+    if (!lintEachLine_) {
+        if (cut)
+            cutCommands(text, *cut);
+        else
+            cutCommands(text, cut.emplace());
+    }
+    runCommandLine(text, *cut);
     return goOn();
 }
 

@@ -19,6 +19,12 @@
 
 namespace comm_host {
 
+// When the lines written reach the stream's destination.
+enum class Flushing {
+    EachLine,       // each line at once (a terminal)
+    BeforeWaiting,  // gathered in the stream's buffer and flushed before the session may wait
+};
+
 struct ReportStyle {
     bool json = false;
     bool color = false;
@@ -67,6 +73,15 @@ public:
     // The port the device works on (none: nullptr), for the exchange times
     // and the directives that act on the line itself.
     void attachPort(SerialPort* port) { port_ = port; }
+    // EachLine by default. With BeforeWaiting the session flushes its lines
+    // before any call into the driver while a port is attached (the driver
+    // may wait on the line), before a directive that acts on the line, and
+    // after a line that Ctrl-C cut short; whoever waits for anything else
+    // (the next input line, the time between rounds) calls flushOutput first.
+    void setFlushing(Flushing flushing) { flushing_ = flushing; }
+    Flushing flushing() const { return flushing_; }
+    void flushOutput() { out_.flush(); }
+
     // Whether each outcome is printed (on by default); failures still count.
     void setReporting(bool on) { reporting_ = on; }
     bool reporting() const { return reporting_; }
@@ -77,12 +92,13 @@ public:
 
 private:
     // A command line: runCommand without an outcome to hand back, so that
-    // the stored values are lent for the report rather than copied, and with
-    // the cut the linter made of it, if it did.
-    void runCommandLine(const std::string& command, std::optional<CutString>& cut);
-    // The command through the driver, timed, its stores recorded; the stored
-    // values are left for the caller to take or borrow.
-    Outcome runDriver(const std::string& command);
+    // the stored values are lent for the report rather than copied, with
+    // its cut (the linter's, when it checked the line).
+    void runCommandLine(const std::string& command, const CutString& cut);
+    // The command through the driver into `outcome`, timed (without
+    // `clocked` only when no one is shown the time), its stores recorded;
+    // the stored values are left for the caller to take or borrow.
+    void runDriver(const std::string& command, Outcome& outcome, bool clocked = true);
     // The stored values ordered as the command names them, the status
     // variables read, the outcome reported.
     void finishCommand(Outcome& outcome, const CutString& cut);
@@ -102,12 +118,21 @@ private:
     bool usageError(const std::string& message, const std::string& where);
     void note(const std::string& message, const std::string& where);
     void printJsonLine(const std::string& json);
+    // A line has been written: out at once if each line is to be.
+    void lineWritten() {
+        if (flushing_ == Flushing::EachLine) out_.flush();
+    }
+    // Before the session may wait: what it has written is there to be read.
+    void beforeWaiting() {
+        if (flushing_ == Flushing::BeforeWaiting) out_.flush();
+    }
     bool goOn() const { return !portFailed_ && !(cancelled_ && endOnCancel_); }
 
     IDeviceCtrl& device_;
     VariableHost& host_;
     std::ostream& out_;
     ReportStyle style_;
+    Flushing flushing_ = Flushing::EachLine;
     SessionHooks hooks_;
     SerialPort* port_ = nullptr;
     bool lintEachLine_ = false;
@@ -127,7 +152,11 @@ private:
     std::vector<std::string_view> storedNames_;
     std::vector<size_t> mentions_;
     std::vector<StatusNamed> statuses_;
+    KnownStatusForm statusForm_;
     std::string line_;  // the outcome's line
+    // A command line's outcome and cut, in storage kept from line to line.
+    Outcome lineOutcome_;
+    std::optional<CutString> lineCut_;
     // The last status meaning looked up: the lines of a script mostly name
     // the same keyword's status again, with the same value.
     struct KnownMeaning {

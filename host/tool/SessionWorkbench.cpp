@@ -63,6 +63,7 @@ bool Session::runFile(const std::string& path, std::string& error) {
 
 bool Session::workTheLine(const std::string& word, const std::string& argument, std::string& error) {
     std::string done;
+    beforeWaiting();  // a break holds the line for its time
     if (!runLineDirective(port_, word, argument, done, error)) return false;
     if (style_.json)
         out_ << formatDirectiveJson(word + (argument.empty() ? "" : " " + argument), done) << std::endl;

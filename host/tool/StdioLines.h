@@ -6,13 +6,18 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <streambuf>
+#include <utility>
 
 namespace comm_host {
 
 class StdioLines final : public std::streambuf {
 public:
-    explicit StdioLines(std::FILE* file) : file_(file) {}
+    // `beforeWaiting`, if given, is called before a line is read that is not
+    // yet wholly in the buffer, i.e. before a read that may wait for input.
+    explicit StdioLines(std::FILE* file, std::function<void()> beforeWaiting = {})
+        : file_(file), beforeWaiting_(std::move(beforeWaiting)) {}
     ~StdioLines() override;
     StdioLines(const StdioLines&) = delete;
     StdioLines& operator=(const StdioLines&) = delete;
@@ -24,8 +29,14 @@ protected:
 
 private:
     std::FILE* file_;
+    std::function<void()> beforeWaiting_;
     char* line_ = nullptr;
     size_t capacity_ = 0;
 };
+
+// Whether the next line of `file`, its end included, is in the C library's
+// buffer already, so that reading it cannot wait. Only the GNU C library
+// shows how much it holds; elsewhere the answer is always no.
+bool lineInBuffer(std::FILE* file);
 
 }  // namespace comm_host

@@ -7,10 +7,15 @@
 namespace comm_host {
 
 std::string_view trimmedView(std::string_view text) {
-    const char* blanks = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    // The blanks " \t\r\n\v\f", looked at byte by byte: a line is mostly
+    // trimmed already, which two looks settle.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t first = 0;
+    size_t end = text.size();
+    while (first < end && blank(text[first])) ++first;
+    while (end > first && blank(text[end - 1])) --end;
+    if (first == end) return {};
+    return text.substr(first, end - first);
 }
 
 std::string trimmed(const std::string& text) { return std::string(trimmedView(text)); }

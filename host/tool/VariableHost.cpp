@@ -70,7 +70,13 @@ std::vector<NamedValue> VariableHost::stored() const {
 }
 
 std::vector<NamedValue> VariableHost::lendStored() {
-    std::vector<NamedValue> result(stored_.size());
+    std::vector<NamedValue> result;
+    lendStored(result);
+    return result;
+}
+
+void VariableHost::lendStored(std::vector<NamedValue>& result) {
+    result.resize(stored_.size());
     for (size_t i = 0; i < stored_.size(); ++i) result[i].name = stored_[i].name;
     // Nothing below can fail: no variable is left empty by an exception.
     for (size_t i = 0; i < stored_.size(); ++i) {
@@ -79,9 +85,10 @@ std::vector<NamedValue> VariableHost::lendStored() {
         to.type = from.type;
         to.intValue = from.intValue;
         to.doubleValue = from.doubleValue;
-        to.stringValue.swap(from.stringValue);
+        to.stringValue.clear();  // nothing of an earlier lend goes into the variable meanwhile
+        // Only a text is lent, and given back (a number holds none).
+        if (from.type == DATATYPE_STRING) to.stringValue.swap(from.stringValue);
     }
-    return result;
 }
 
 void VariableHost::giveBack(std::vector<NamedValue>& values) noexcept {

@@ -47,6 +47,9 @@ public:
     // between the variables that were stored hold no text: nothing may read
     // them but the one who borrowed.
     std::vector<NamedValue> lendStored();
+    // The same into `lent` (its storage kept from one command to the next),
+    // which must hold nothing lent before.
+    void lendStored(std::vector<NamedValue>& lent);
     // Returns what lendStored lent, from `values` in any order.
     void giveBack(std::vector<NamedValue>& values) noexcept;
     const std::vector<ChannelDelivery>& deliveries() const { return deliveries_; }

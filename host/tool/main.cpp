@@ -234,6 +234,12 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
     Session session(*device, host, options.tap ? static_cast<std::ostream&>(tapComments) : std::cout,
                     ReportStyle{options.json, useColor(options), options.timing}, std::move(hooks));
     session.attachPort(port);
+    // A terminal shows each line as it comes; a file or a pipe takes them in
+    // blocks, flushed before every wait (for input, the port, the next round)
+    // so that whoever reads them never waits for a line the tool holds back.
+    const Flushing flushing = isatty(STDOUT_FILENO) != 0 ? Flushing::EachLine : Flushing::BeforeWaiting;
+    session.setFlushing(flushing);
+    const auto flushOutput = [&session] { session.flushOutput(); };
     session.setFixedNames(commandLineNames);
     // Ctrl-C ends a run without a prompt; at the prompt it only cancels.
     session.setEndOnCancel(true);
@@ -247,17 +253,20 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         for (const ScriptLine& scriptLine : inputs.script)
             if (going) going = session.runLine(scriptLine.text, scriptLine.where());
         return going;
-    }) || (going && ctrlCPressed());
+    }, flushOutput) || (going && ctrlCPressed());
     // A Lua script decides the exit status by its checks alone.
     int luaStatus = -1;
     if (goOn() && inputs.luaScript) {
+        // A script may sleep or read standard input between its commands.
+        session.setFlushing(Flushing::EachLine);
         luaStatus = comm_lua::runScript(luaSettings(options, commandLineNames, port), session, host, *device, std::cout,
                                         std::cerr);
         going = luaStatus != comm_lua::SCRIPT_ERROR && !session.portFailed();
+        session.setFlushing(flushing);
     }
     // Lines that arrive one by one are checked as they come.
     session.setLintEachLine(!options.noLint);
-    StdioLines stdinBuffer(stdin);
+    StdioLines stdinBuffer(stdin, flushOutput);
     std::istream standardInput(&stdinBuffer);
     if (goOn() && inputs.scriptFromStdin) going = runStream(session, standardInput, inputs.blanks);
     for (const ChannelWrite& write : options.writes) {
@@ -269,14 +278,17 @@ int runDevice(const ToolOptions& options, const Inputs& inputs) {
         runRounds(options.pollForever ? 0 : options.polls, options.intervalMs, [&](long) {
             session.poll();
             return going = !session.portFailed() && !session.wasCancelled();
-        });
+        }, flushOutput);
     if (goOn() && options.monitor && port != nullptr) {
         MonitorPlan plan{options.splitRule, options.forSeconds, options.json, describeSplitRule(options.splitRule)};
+        session.flushOutput();
         if (!monitorLine(*port, plan, std::cout, std::cerr, [&] { return !portGone(); })) going = false;
     }
     if (goOn() && inputs.stdinAfterwards) going = runStream(session, standardInput, inputs.blanks);
     bool interrupted = going ? interrupt::pending() : session.wasCancelled();
     if (goOn() && !interrupted && inputs.prompt) {
+        session.setFlushing(Flushing::EachLine);
+        session.flushOutput();
         // With --json standard output carries answers only.
         (options.json ? std::cerr : std::cout)
             << "comm-host: driver " << driver->path() << (port ? ", port " + port->path() : std::string())

@@ -68,6 +68,9 @@ TEST(CommandArguments, NamesAskedTogetherGetTheirOwnFirstPlaces) {
         {"X)READ(a,b)", {"b", "a"}},
         {"READ(a,b", {"a"}},
         {"READ(a,b)", {}},
+        {"READ(st,st) READ(r,st) READ(r,x)", {"r", "st", "x"}},
+        {"CHECKCRC1(313233, 0 ,5,r,st)CHECKCRC1(3132,0,5,rr,st)", {"st", "rr", "r", "0", "5", "313233"}},
+        {"READ( ,r) READ(,  r)", {"r", ""}},
     };
     for (const Case& c : cases) {
         std::vector<size_t> single;

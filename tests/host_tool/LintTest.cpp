@@ -68,6 +68,51 @@ TEST(Lint, SoundCommandsGiveNoWarning) {
     }
 }
 
+// The driver looks every argument up as a variable before it reads a
+// number: a plain number that is also a variable's name is that variable.
+TEST(Lint, ANumberThatNamesAVariableIsReadAsTheVariable) {
+    const std::string line = "RecvDataByLength(0,300,11,reply,st)";
+    const std::string warning = "argument 2: '300' is a string variable";
+    Linter given({{"reply", DATATYPE_STRING}, {"st", DATATYPE_DOUBLE}, {"300", DATATYPE_STRING}});
+    EXPECT_NE(joined(given.check(line)).find(warning), std::string::npos) << joined(given.check(line));
+    Linter declaredLater = projectLinter();
+    EXPECT_EQ(joined(declaredLater.check(line)), "");
+    EXPECT_EQ(joined(declaredLater.check(":var 300:string")), "");
+    EXPECT_NE(joined(declaredLater.check(line)).find(warning), std::string::npos) << joined(declaredLater.check(line));
+}
+
+// The session orders what a line stored by the arguments the linter kept
+// of it: they must name the same places as the line read again.
+TEST(Lint, TheArgumentsKeptOfALineGiveTheSameFirstMentions) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"SENDANDRECV(0102, reply ,st)", {"st", "reply", "0102", "re"}},
+        {"CHECKCRC1(313233, 0 ,5,n,st)", {"st", "n", "5", "0"}},
+        {"READ(st,st)", {"st", "reply"}},
+        {"RecvDataByLength(0,300,11,reply,st) ", {"reply", "st", "300"}},
+        {"READ( ,reply)", {"reply", ""}},
+    };
+    for (const Case& c : cases) {
+        Linter linter = projectLinter();
+        std::optional<CutString> cut;
+        linter.check(c.line, cut);
+        ASSERT_TRUE(cut.has_value()) << c.line;
+        EXPECT_TRUE(cut->argumentsKept) << c.line;
+        EXPECT_EQ(firstMentionsOf(*cut, c.names), firstMentionsOf(cutCommands(c.line), c.names)) << c.line;
+    }
+    // A chain, and a line cut again in the same storage, keep none.
+    Linter linter = projectLinter();
+    std::optional<CutString> cut;
+    const std::string lines[] = {"READ(reply,st) READ(st,reply)", "READ(reply,st)", "FOO(reply,st)"};
+    for (const std::string& line : lines) {
+        linter.check(line, cut);
+        EXPECT_EQ(cut->argumentsKept, line == "READ(reply,st)") << line;
+    }
+}
+
 TEST(Lint, AVarDirectiveDeclaresForTheLinesAfterIt) {
     Linter linter;
     EXPECT_NE(joined(linter.check("READ(later)")), "");

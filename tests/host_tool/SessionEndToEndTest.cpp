@@ -99,6 +99,107 @@ TEST(Session, WithJsonEveryInputLineGetsExactlyOneJsonObject) {
     EXPECT_EQ(r.exitCode, 1);
 }
 
+// Standard output on a pipe takes the lines in blocks, yet a program that
+// writes a line and waits for its answer gets it before the tool waits for
+// more, whatever stands in the input at that moment: one line, a line and
+// part of the next, two lines; with a port or without, text or JSON.
+TEST(Session, AProgramOnPipesGetsEachAnswerBeforeTheToolWaitsForMore) {
+    const std::string crc = "CHECKCRC1(313233343536373839,0,5,r,st)\n";
+    const std::string crcAnswer = "r=\"4B37\"  st=0";
+    struct Step {
+        std::string sent;
+        std::string answer;  // in standard output ...
+        size_t times;        // ... this often, counted from the start
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<Step> steps;
+    };
+    const std::vector<std::string> noPort{"--var", "r:string", "--var", "st:int"};
+    const std::vector<std::string> echo{"--simulate", "echo", "--set", "stoplen=2", "--var", "r:string",
+                                        "--var",      "st:double", "--json"};
+    const std::vector<Case> cases = {
+        {"a line at a time", noPort, {{crc, crcAnswer, 1}, {crc, crcAnswer, 2}, {crc, crcAnswer, 3}}},
+        {"a line and part of the next",
+         noPort,
+         {{crc + "CHECKCRC1(3132", crcAnswer, 1}, {"33343536373839,0,5,r,st)\n", crcAnswer, 2}}},
+        {"two lines at once", noPort, {{crc + crc, crcAnswer, 2}, {crc, crcAnswer, 3}}},
+        {"a directive", noPort, {{":vars\n", "st:int = 0", 1}, {crc, crcAnswer, 1}}},
+        {"a port, in JSON",
+         echo,
+         {{"SENDANDRECV(0102,r,st)\n", R"("changed":{"r":"0102","st":0.0})", 1},
+          {"SENDANDRECV(0102,r,st)\n", R"("changed":{"r":"0102","st":0.0})", 2},
+          {"\n", R"({"skipped":"blank"})", 1}}},
+    };
+    for (const Case& c : cases) {
+        ToolProcess tool(c.args, ToolProcess::Input::Open);
+        for (const Step& step : c.steps) {
+            ASSERT_TRUE(tool.send(step.sent)) << c.what;
+            ASSERT_TRUE(tool.waitFor(step.answer, 20000, step.times))
+                << c.what << ": no answer to " << step.sent << "\nstdout:\n"
+                << tool.sofar().out << "\nstderr:\n"
+                << tool.sofar().err;
+        }
+        const ToolRun r = tool.finish();
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what << r.err;
+    }
+}
+
+// The lines written before the tool waits on time or on the port can be
+// read while it waits: before the pause between rounds and polls, and
+// before a command that waits for a reply.
+TEST(Session, WhatIsWrittenBeforeAWaitIsThereDuringIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string shown;
+        int exitCode;  // after Ctrl-C
+    };
+    const std::vector<Case> cases = {
+        {"the pause between rounds",
+         {"--var", "r:string", "--var", "st:int", "-e", "CHECKCRC1(313233343536373839,0,5,r,st)", "--repeat", "0",
+          "--interval", "600000"},
+         "r=\"4B37\"",
+         0},
+        {"the pause between polls", {"--simulate", "text", "--poll", "0", "--interval", "600000"}, "poll 1 -> ", 0},
+        {"a receive that waits",
+         {"--simulate", "stx", "--var", "r:string", "--var", "st:double", "-e",
+          "CHECKCRC1(313233343536373839,0,5,r,st)", "-e", "RecvDataByStopChar(1,60000,13,r,st)"},
+         "r=\"4B37\"",
+         130},
+    };
+    for (const Case& c : cases) {
+        ToolProcess tool(c.args);
+        ASSERT_TRUE(tool.waitFor(c.shown)) << c.what << "\nstdout:\n" << tool.sofar().out << "\nstderr:\n"
+                                           << tool.sofar().err;
+        tool.interrupt();
+        const ToolRun r = tool.finish();
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << r.err;
+    }
+}
+
+// With both outputs on one pipe, a warning about a line of standard input
+// comes after the answer to the line before it, as it did when every line
+// was written at once.
+TEST(Session, WarningsKeepTheirPlaceAmongTheAnswersOnOnePipe) {
+    const ToolRun r = runProgram("/bin/sh",
+                                 {"-c", "exec \"$0\" \"$@\" 2>&1", COMM_HOST_BINARY, "--var", "r:string", "--var",
+                                  "st:int"},
+                                 "CHECKCRC1(313233343536373839,0,5,r,st)\nCHECKCRC1(313233343536373839,0,5,r,sst)\n");
+    ASSERT_FALSE(r.timedOut);
+    const size_t first = r.out.find("CHECKCRC1(313233343536373839,0,5,r,st) -> ");
+    const size_t warning = r.out.find("comm-host: warning: -:2:");
+    const size_t second = r.out.find("CHECKCRC1(313233343536373839,0,5,r,sst) -> ");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    ASSERT_NE(warning, std::string::npos) << r.out;
+    ASSERT_NE(second, std::string::npos) << r.out;
+    EXPECT_LT(first, warning) << r.out;
+    EXPECT_LT(warning, second) << r.out;
+}
+
 TEST(Session, ScriptAccidentsAreSkippedOrRefusedWithFileAndLine) {
     const TempDirectory dir;
     const std::string script = dir.file("s.cmds");

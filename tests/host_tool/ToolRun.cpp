@@ -219,11 +219,17 @@ bool someoneHolds(const std::string& path) {
     return false;
 }
 
-ToolProcess::ToolProcess(const std::vector<std::string>& args) {
+ToolProcess::ToolProcess(const std::vector<std::string>& args, Input input) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = spawnOnPipes(COMM_HOST_BINARY, args, in, out, err);
-    closeBoth(in);
+    close(in[0]);
+    if (input == Input::Open) {
+        input_ = in[1];
+        fcntl(input_, F_SETFD, FD_CLOEXEC);  // the tools started later must not hold it open
+    } else {
+        close(in[1]);
+    }
     close(out[1]);
     close(err[1]);
     fds_[0] = out[0];
@@ -237,6 +243,19 @@ ToolProcess::~ToolProcess() {
     }
     for (int fd : fds_)
         if (fd >= 0) close(fd);
+    endInput();
+}
+
+bool ToolProcess::send(const std::string& text) {
+    // A tool that has ended must fail the write, not end the test.
+    const auto ignored = signal(SIGPIPE, SIG_IGN);
+    (void)ignored;
+    return input_ >= 0 && write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+void ToolProcess::endInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
 }
 
 bool ToolProcess::pump(int timeoutMs) {
@@ -277,6 +296,7 @@ void ToolProcess::interrupt() {
 }
 
 ToolRun ToolProcess::finish(int timeoutSeconds) {
+    endInput();
     const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     for (;;) {
         const int left = millisecondsLeft(deadline);

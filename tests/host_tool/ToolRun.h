@@ -38,10 +38,12 @@ bool someoneHolds(const std::string& path);
 // A run the test watches as it goes, for what only shows over time (a
 // monitor, a port that comes back, a run that ends at Ctrl-C): wait for a
 // text to appear, press Ctrl-C, then collect the rest. Standard input is at
-// its end from the start.
+// its end from the start, or, with Input::Open, a pipe the test writes to
+// as a program driving the tool would.
 class ToolProcess {
 public:
-    explicit ToolProcess(const std::vector<std::string>& args);
+    enum class Input { Ended, Open };
+    explicit ToolProcess(const std::vector<std::string>& args, Input input = Input::Ended);
     ~ToolProcess();  // kills whatever is left of its process group
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -51,6 +53,9 @@ public:
     bool waitFor(const std::string& text, int timeoutMs = 20000, size_t times = 1);
     // Ctrl-C, as a terminal sends it.
     void interrupt();
+    // With Input::Open: `text` onto its standard input, and the end of it.
+    bool send(const std::string& text);
+    void endInput();
     // Waits for the end (killing the group after `timeoutSeconds`).
     ToolRun finish(int timeoutSeconds = 30);
     const ToolRun& sofar() const { return run_; }
@@ -61,6 +66,7 @@ private:
 
     int pid_ = -1;
     int fds_[2] = {-1, -1};  // standard output, standard error
+    int input_ = -1;         // its standard input, with Input::Open
     ToolRun run_;
     bool finished_ = false;
 };
