@@ -10,6 +10,9 @@
 //   8 bytes to the echo device and its text line, against write, poll, read.
 // - Host_Chain / Host_ChainDriverAlone: one line of n CHECKCRC1 commands
 //   through the session, and the same chain handed to the driver alone.
+// - Host_ReplyLine: the text or JSON line of one READ's outcome that holds
+//   1 MiB of the received text, built into a line kept from turn to turn:
+//   the formatting of Host_Receive16MiB without the pty and the driver.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,6 +35,7 @@
 #include "tool/ConfigBlob.h"
 #include "tool/DriverLibrary.h"
 #include "tool/Interrupt.h"
+#include "tool/Output.h"
 #include "tool/Session.h"
 #include "tool/VariableHost.h"
 
@@ -381,6 +385,27 @@ void Host_ChainDriverAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void Host_ReplyLine(benchmark::State& state) {
+    const bool json = state.range(0) != 0;
+    comm_host::Outcome outcome;
+    outcome.command = "READ(t,st)";
+    comm_host::NamedValue reply = variable("t", DATATYPE_STRING);
+    reply.value.stringValue = receivedText().substr(0, MIB);
+    comm_host::NamedValue status = variable("st", DATATYPE_INT);
+    outcome.changed = {reply, status};
+    std::string line;
+    for (auto _ : state) {
+        line.clear();
+        if (json)
+            comm_host::appendJson(line, outcome);
+        else
+            comm_host::appendText(line, outcome, false);
+        benchmark::DoNotOptimize(line.data());
+    }
+    if (line.size() < MIB) state.SkipWithError("the line lost the reply");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(MIB));
+}
+
 }  // namespace
 
 BENCHMARK(Host_BareRead16MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -389,3 +414,4 @@ BENCHMARK(Host_ReceiveAlternating)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmar
 BENCHMARK(Host_LineRoundTrip)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Host_Chain)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Host_ChainDriverAlone)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Host_ReplyLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

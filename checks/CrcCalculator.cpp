@@ -1,6 +1,8 @@
 #include "checks/CrcCalculator.h"
 
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 // All 64 bits in reverse order.
@@ -70,6 +72,104 @@ void fillFromSingleBits(Entry (&t)[256]) noexcept {
         }
     }
 }
+
+// fillFromSingleBits for a table built per command: written with explicit
+// 16-byte vectors, so that each vector of entries costs one XOR and one
+// store (16, 8 or 4 entries), with the single bit's entry broadcast once.
+// The vectors are moved in and out by memcpy, which asks for no alignment:
+// a heap block aligned to 16 bytes would take the library's aligned
+// operator new, which a panel's runtime need not have. Only where the
+// target has a vector unit: the panel's processor has none, and the compiler
+// made calls to memcpy of the vectors there (four to twenty times the time
+// of fillFromSingleBits), so it keeps that.
+#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__))
+template <class Entry>
+struct VectorOf;
+template <>
+struct VectorOf<uint8_t> {
+    typedef uint8_t type __attribute__((vector_size(16)));
+};
+template <>
+struct VectorOf<uint16_t> {
+    typedef uint16_t type __attribute__((vector_size(16)));
+};
+template <>
+struct VectorOf<uint32_t> {
+    typedef uint32_t type __attribute__((vector_size(16)));
+};
+
+// Vectors top to 2 top - 1 from 0 to top - 1 and the single bit's entry,
+// written out in full: a loop costs more than the XOR and store it steps.
+template <class Entry, class Vector = typename VectorOf<Entry>::type>
+inline Vector loadVector(const Entry* t, size_t index) noexcept {
+    Vector v;
+    std::memcpy(&v, t + index * (16 / sizeof(Entry)), 16);
+    return v;
+}
+
+template <class Entry, class Vector>
+inline void storeVector(Entry* t, size_t index, Vector v) noexcept {
+    std::memcpy(t + index * (16 / sizeof(Entry)), &v, 16);
+}
+
+template <unsigned Top, class Entry, size_t... M>
+inline void xorRun(Entry* t, std::index_sequence<M...>) noexcept {
+    typename VectorOf<Entry>::type high{};
+    high += t[Top * (16 / sizeof(Entry))];
+    (storeVector(t, Top + M, loadVector(t, M) ^ high), ...);
+}
+
+template <unsigned Top, unsigned Count, class Entry>
+inline void xorRuns(Entry* t) noexcept {
+    if constexpr (Top < Count) {
+        xorRun<Top>(t, std::make_index_sequence<Top>{});
+        xorRuns<2 * Top, Count>(t);
+    }
+}
+
+// The entries below 8 / sizeof(Entry), packed in a 64-bit word as memory
+// holds them: each single bit's entry, multiplied by a word with a one in
+// every lane whose index has that bit, lands in those lanes and no other
+// (an entry is below its lane's weight).
+template <class Entry, unsigned Bit = 1>
+inline uint64_t firstWord(const Entry* t) noexcept {
+    constexpr unsigned LANES = 8 / sizeof(Entry);
+    if constexpr (Bit >= LANES) {
+        return 0;
+    } else {
+        uint64_t lanes = 0;
+        for (unsigned i = 0; i < LANES; ++i) {
+            if ((i & Bit) != 0) lanes |= uint64_t{1} << (8 * sizeof(Entry) * i);
+        }
+        return uint64_t{t[Bit]} * lanes ^ firstWord<Entry, 2 * Bit>(t);
+    }
+}
+
+template <class Entry>
+void fillByVectors(Entry* t) noexcept {
+    constexpr unsigned HALF = 8 / sizeof(Entry);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The first vector from two words: the second half is the first with
+    // the entry of its top bit added to every lane.
+    constexpr uint64_t ONES = ~uint64_t{0} / ((uint64_t{1} << (8 * sizeof(Entry))) - 1);
+    const uint64_t low = firstWord(t);
+    const uint64_t high = low ^ static_cast<uint64_t>(t[HALF]) * ONES;
+    std::memcpy(t, &low, 8);
+    std::memcpy(t + HALF, &high, 8);
+#else
+    for (unsigned top = 2; top < 2 * HALF; top <<= 1) {
+        const Entry high = t[top];
+        for (unsigned m = 1; m < top; ++m) t[top + m] = static_cast<Entry>(high ^ t[m]);
+    }
+#endif
+    xorRuns<1, 128 / HALF>(t);
+}
+#else
+template <class Entry>
+void fillByVectors(Entry* t) noexcept {
+    fillFromSingleBits(*reinterpret_cast<Entry(*)[256]>(t));
+}
+#endif
 
 // Eight bytes a step, reflected update: the register's bytes meet the first
 // data bytes, and each byte's share after the rest is read from its table.
@@ -175,19 +275,52 @@ uint64_t CrcCalculator::update(uint64_t c, const unsigned char* bytes, int lengt
 
 namespace {
 // The lengths from which two, four and eight bytes a step pay for their
-// further tables (callgrind counts of the free-parameter commands).
-constexpr size_t TWO_TABLES_FROM = 48;
-constexpr size_t FOUR_TABLES_FROM = 160;
+// further tables. One table costs the fewest instructions up to a few
+// hundred bytes, but each of its steps waits for the one before: from about
+// 80 bytes two or four take less time, eight from a kilobyte (callgrind
+// counts and times of the engine alone, widths 8, 16 and 32).
+constexpr size_t TWO_TABLES_FROM = 80;
+constexpr size_t FOUR_TABLES_FROM = 128;
 constexpr size_t EIGHT_TABLES_FROM = 1024;
 
-// `Bytes` data bytes a step against `tables` tables of entries after a byte
+template <unsigned Width>
+constexpr uint32_t WIDTH_MASK = Width >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << Width) - 1;
+
+// One byte against the table of single bytes, the width known to the
+// compiler: a register of eight bits is all index, and the shifts and masks
+// of the others are constants.
+template <unsigned Width, bool Reflected, class Entry>
+inline uint32_t byteStep(const Entry* t, uint32_t c, unsigned char b) noexcept {
+    if constexpr (Width == 8) {
+        return t[(c ^ b) & 0xFF];
+    } else if constexpr (Reflected) {
+        return t[(c ^ b) & 0xFF] ^ (c >> 8);
+    } else {
+        // Bits shifted above the width never come back down into an index:
+        // they are cut once, after the last byte.
+        return t[((c >> (Width - 8)) ^ b) & 0xFF] ^ (c << 8);
+    }
+}
+
+// The register's bytes in reverse order. With one table, the normal form
+// keeps its register and the table's entries so: the byte that meets the
+// data is then the low one, as in the reflected form, and a step no longer
+// shifts it down first (one operation less on the path from byte to byte).
+template <unsigned Width>
+inline uint32_t swapBytes(uint32_t c) noexcept {
+    if constexpr (Width == 16) return (c << 8 & 0xFF00u) | (c >> 8 & 0xFFu);
+    const uint32_t all = (c >> 24) | (c >> 8 & 0xFF00u) | (c << 8 & 0xFF0000u) | (c << 24);
+    return all >> (32 - Width);
+}
+
+// `Bytes` data bytes a step against as many tables of entries after a byte
 // and k zero bytes. Normal form: the register's top bytes meet the first
-// data bytes; a register wider than the step (Wide) keeps its low bytes,
-// moved up. Reflected form: the same at the bottom of the register.
-template <int Bytes, bool Wide, bool Reflected, class Entry>
-uint32_t steps(const Entry (*t)[256], uint32_t c, unsigned width, uint32_t mask, const unsigned char* p,
-               int blocks) noexcept {
+// data bytes; a register wider than the step keeps its low bytes, moved up.
+// Reflected form: the same at the bottom of the register.
+template <int Bytes, unsigned Width, bool Reflected, class Entry>
+uint32_t steps(const Entry (*t)[256], uint32_t c, const unsigned char* p, int blocks) noexcept {
     constexpr unsigned bits = 8 * Bytes;
+    constexpr bool wide = Width > bits;
     if constexpr (Bytes == 8) {
         // Two words, as the kept engines' steps take them (slicedReflected,
         // slicedNormal, left as they are): one word of 64 bits cut into
@@ -201,39 +334,66 @@ uint32_t steps(const Entry (*t)[256], uint32_t c, unsigned width, uint32_t mask,
                 first = (first >> 24) | (first >> 8 & 0xFF00u) | (first << 8 & 0xFF0000u) | (first << 24);
                 second = (second >> 24) | (second >> 8 & 0xFF00u) | (second << 8 & 0xFF0000u) | (second << 24);
             } else {
-                first = loadBig(p) ^ (c << (32 - width));
+                first = loadBig(p) ^ (c << (32 - Width));
                 second = loadBig(p + 4);
             }
             c = t[7][first >> 24] ^ t[6][(first >> 16) & 0xFF] ^ t[5][(first >> 8) & 0xFF] ^ t[4][first & 0xFF] ^
                 t[3][second >> 24] ^ t[2][(second >> 16) & 0xFF] ^ t[1][(second >> 8) & 0xFF] ^ t[0][second & 0xFF];
         }
         return c;
-    }
-    for (int b = 0; b < blocks; ++b, p += Bytes) {
-        uint32_t x = 0;
-        uint32_t rest = 0;
-        if constexpr (Reflected) {
-            for (int j = Bytes - 1; j >= 0; --j) x = x << 8 | p[j];
-            if constexpr (Wide) {
-                x ^= c & ((uint32_t{1} << bits) - 1);
-                rest = c >> bits;
+    } else {
+        for (int b = 0; b < blocks; ++b, p += Bytes) {
+            uint32_t x = 0;
+            uint32_t rest = 0;
+            if constexpr (Reflected) {
+                for (int j = Bytes - 1; j >= 0; --j) x = x << 8 | p[j];
+                if constexpr (wide) {
+                    x ^= c & ((uint32_t{1} << bits) - 1);
+                    rest = c >> bits;
+                } else {
+                    x ^= c;
+                }
+                for (int k = 0; k < Bytes; ++k) rest ^= t[Bytes - 1 - k][(x >> (8 * k)) & 0xFF];
             } else {
-                x ^= c;
+                for (int j = 0; j < Bytes; ++j) x = x << 8 | p[j];
+                if constexpr (wide) {
+                    x ^= c >> (Width - bits);
+                    rest = (c << bits) & WIDTH_MASK<Width>;
+                } else {
+                    x ^= c << (bits - Width);
+                }
+                for (int k = 0; k < Bytes; ++k) rest ^= t[k][(x >> (8 * k)) & 0xFF];
             }
-            for (int k = 0; k < Bytes; ++k) rest ^= t[Bytes - 1 - k][(x >> (8 * k)) & 0xFF];
-        } else {
-            for (int j = 0; j < Bytes; ++j) x = x << 8 | p[j];
-            if constexpr (Wide) {
-                x ^= c >> (width - bits);
-                rest = (c << bits) & mask;
-            } else {
-                x ^= c << (bits - width);
-            }
-            for (int k = 0; k < Bytes; ++k) rest ^= t[k][(x >> (8 * k)) & 0xFF];
+            c = rest;
         }
-        c = rest;
+        return c;
     }
-    return c;
+}
+
+// The register after a byte when it held only the bit `0x80 >> j`
+// (reflected) or `1 << j` (normal) of that byte's share: the polynomial
+// itself for the first, each further one a division step of the one before.
+// Normal form: the register is kept at the top of 32 bits, so that its top
+// bit is the sign.
+template <class Entry, unsigned Width, bool Reflected, bool Swapped>
+void singleBitEntries(Entry* t, uint32_t poly) noexcept {
+    if constexpr (Reflected) {
+        const auto rpoly = static_cast<uint32_t>(reverseBits(poly) >> (64 - Width));
+        uint32_t r = rpoly;
+        for (unsigned j = 0; j < 8; ++j) {
+            t[0x80u >> j] = static_cast<Entry>(r);
+            r = (r >> 1) ^ (rpoly & (0u - (r & 1u)));
+        }
+    } else {
+        constexpr unsigned up = 32 - Width;
+        const uint32_t top = poly << up;
+        uint32_t r = top;
+        for (unsigned j = 0; j < 8; ++j) {
+            const uint32_t entry = r >> up;
+            t[1u << j] = static_cast<Entry>(Swapped ? swapBytes<Width>(entry) : entry);
+            r = (r << 1) ^ (top & (0u - (r >> 31)));
+        }
+    }
 }
 }  // namespace
 
@@ -264,14 +424,14 @@ LengthFittedCrc::LengthFittedCrc(const AlgoParams& algo, size_t length) noexcept
         if (heap_ == nullptr) tables_ = 4;
     }
     if (tables_ == 0) return;
-    if (heap_ != nullptr) {
-        build<uint32_t>();
-    } else if (width_ == 8) {
-        build<uint8_t>();
+    if (width_ == 8) {
+        reflected_ ? build<8, true>() : build<8, false>();
     } else if (width_ == 16) {
-        build<uint16_t>();
+        reflected_ ? build<16, true>() : build<16, false>();
+    } else if (width_ == 24) {
+        reflected_ ? build<24, true>() : build<24, false>();
     } else {
-        build<uint32_t>();
+        reflected_ ? build<32, true>() : build<32, false>();
     }
 }
 
@@ -287,79 +447,90 @@ Entry (*LengthFittedCrc::tablesOf() const noexcept)[256] {
     }
 }
 
-template <class Entry>
+// The form is settled here, once: the engine keeps the runner for its
+// width, reflection and number of tables, and an update is one call of it.
+template <unsigned Width, bool Reflected>
 void LengthFittedCrc::build() noexcept {
-    Entry(*t)[256] = tablesOf<Entry>();
-    // The entry of a single bit is the one of the bit before it after one
-    // division step (the bit's weight doubles), starting from the polynomial
-    // itself; the rest follow by linearity, as in CrcCalculator. Each
-    // further table is the one before it after a zero byte, which is linear
-    // too: eight entries are updated, the rest filled.
-    t[0][0] = 0;
-    if (reflected_) {
-        const auto rpoly = static_cast<uint32_t>(reflect(poly_, width_));
-        uint32_t r = rpoly;
-        for (unsigned j = 0; j < 8; ++j) {
-            t[0][0x80u >> j] = static_cast<Entry>(r);
-            r = (r >> 1) ^ (rpoly & (0u - (r & 1u)));
-        }
-    } else {
-        const unsigned down = width_ - 1;
-        uint32_t r = poly_;
-        for (unsigned j = 0; j < 8; ++j) {
-            t[0][1u << j] = static_cast<Entry>(r);
-            r = ((r << 1) ^ (poly_ & (0u - ((r >> down) & 1u)))) & mask_;
-        }
+    using Narrow = EntryOf<Width>;
+    switch (tables_) {
+        case 1:
+            buildIn<Narrow, Width, Reflected>();
+            run_ = &LengthFittedCrc::run<Narrow, Width, Reflected, 1>;
+            break;
+        case 2:
+            buildIn<Narrow, Width, Reflected>();
+            run_ = &LengthFittedCrc::run<Narrow, Width, Reflected, 2>;
+            break;
+        case 4:
+            buildIn<Narrow, Width, Reflected>();
+            run_ = &LengthFittedCrc::run<Narrow, Width, Reflected, 4>;
+            break;
+        default:
+            buildIn<uint32_t, Width, Reflected>();
+            run_ = &LengthFittedCrc::run<uint32_t, Width, Reflected, 8>;
+            break;
     }
-    fillFromSingleBits(t[0]);
+}
+
+template <class Entry, unsigned Width, bool Reflected>
+void LengthFittedCrc::buildIn() noexcept {
+    Entry(*t)[256] = tablesOf<Entry>();
+    // The single bits' entries are computed, the rest follow by linearity,
+    // as in CrcCalculator. Each further table is the one before it after a
+    // zero byte, which is linear too: eight entries are updated, the rest
+    // filled. One table of the normal form holds its entries with their
+    // bytes reversed (see run).
+    t[0][0] = 0;
+    if (!Reflected && Width > 8 && tables_ == 1) {
+        singleBitEntries<Entry, Width, Reflected, true>(t[0], poly_);
+    } else {
+        singleBitEntries<Entry, Width, Reflected, false>(t[0], poly_);
+    }
+    fillByVectors(t[0]);
     for (int k = 1; k < tables_; ++k) {
         t[k][0] = 0;
         for (unsigned bit = 0; bit < 8; ++bit) {
-            const uint32_t c = t[k - 1][1u << bit];
-            const uint32_t next = reflected_ ? t[0][c & 0xFF] ^ (c >> 8) : (t[0][(c >> (width_ - 8)) & 0xFF] ^ (c << 8)) & mask_;
-            t[k][1u << bit] = static_cast<Entry>(next);
+            const uint32_t next = byteStep<Width, Reflected>(t[0], t[k - 1][1u << bit], 0);
+            t[k][1u << bit] = static_cast<Entry>(next & WIDTH_MASK<Width>);
         }
-        fillFromSingleBits(t[k]);
+        fillByVectors(t[k]);
     }
 }
 
 uint64_t LengthFittedCrc::start() const noexcept { return init_; }
 
-template <class Entry, bool Reflected>
-uint32_t LengthFittedCrc::run(uint32_t c, const unsigned char* bytes, int length) const noexcept {
-    const Entry(*t)[256] = tablesOf<Entry>();
-    int k = 0;
-    if (tables_ >= 2) {
-        const int blocks = length / tables_;
-        if (tables_ == 2) {
-            c = width_ > 16 ? steps<2, true, Reflected>(t, c, width_, mask_, bytes, blocks)
-                            : steps<2, false, Reflected>(t, c, width_, mask_, bytes, blocks);
-        } else if (tables_ == 4) {
-            c = steps<4, false, Reflected>(t, c, width_, mask_, bytes, blocks);
-        } else {
-            c = steps<8, false, Reflected>(t, c, width_, mask_, bytes, blocks);
+template <class Entry, unsigned Width, bool Reflected, int Tables>
+uint32_t LengthFittedCrc::run(const LengthFittedCrc& self, uint32_t c, const unsigned char* bytes,
+                              int length) noexcept {
+    const Entry(*t)[256] = self.tablesOf<Entry>();
+    if constexpr (Tables == 1) {
+        // Four bytes a turn of the loop, so that its count and jump are paid
+        // once for four steps. The normal form's register and entries have
+        // their bytes reversed (built so), which makes its step the
+        // reflected one: the byte that meets the data is the low one, and
+        // no shift stands between one byte's look-up and the next.
+        constexpr bool swapped = !Reflected && Width > 8;
+        constexpr bool asReflected = Reflected || swapped;
+        if constexpr (swapped) c = swapBytes<Width>(c);
+        int k = 0;
+        for (; k + 4 <= length; k += 4) {
+            c = byteStep<Width, asReflected>(t[0], c, bytes[k]);
+            c = byteStep<Width, asReflected>(t[0], c, bytes[k + 1]);
+            c = byteStep<Width, asReflected>(t[0], c, bytes[k + 2]);
+            c = byteStep<Width, asReflected>(t[0], c, bytes[k + 3]);
         }
-        k = blocks * tables_;
-    }
-    if constexpr (Reflected) {
-        for (; k < length; ++k) c = t[0][(c ^ bytes[k]) & 0xFF] ^ (c >> 8);
+        for (; k < length; ++k) c = byteStep<Width, asReflected>(t[0], c, bytes[k]);
+        if constexpr (swapped) c = swapBytes<Width>(c);
+        return c;
     } else {
-        const unsigned down = width_ - 8;
-        for (; k < length; ++k) c = (t[0][((c >> down) ^ bytes[k]) & 0xFF] ^ (c << 8)) & mask_;
+        const int k = length & ~(Tables - 1);
+        c = steps<Tables, Width, Reflected>(t, c, bytes, length / Tables);
+        for (int rest = k; rest < length; ++rest) c = byteStep<Width, Reflected>(t[0], c, bytes[rest]);
+        return c & WIDTH_MASK<Width>;
     }
-    return c;
-}
-
-template <class Entry>
-uint32_t LengthFittedCrc::runIn(uint32_t c, const unsigned char* bytes, int length) const noexcept {
-    return reflected_ ? run<Entry, true>(c, bytes, length) : run<Entry, false>(c, bytes, length);
 }
 
 uint64_t LengthFittedCrc::update(uint64_t reg, const unsigned char* bytes, int length) const noexcept {
     if (length <= 0 || tables_ == 0) return reg;
-    const auto c = static_cast<uint32_t>(reg);
-    if (heap_ != nullptr) return runIn<uint32_t>(c, bytes, length);
-    if (width_ == 8) return runIn<uint8_t>(c, bytes, length);
-    if (width_ == 16) return runIn<uint16_t>(c, bytes, length);
-    return runIn<uint32_t>(c, bytes, length);
+    return run_(*this, static_cast<uint32_t>(reg), bytes, length);
 }

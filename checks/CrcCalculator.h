@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 struct AlgoParams {
     int width;      // only the low 8 bits count, as an unsigned bit count
@@ -78,7 +79,7 @@ struct SlicedCrc {
 // arrives, for parameters that no kept engine shares (the free-parameter
 // commands'): it builds only the tables that this length pays for, none for
 // no data, one (one byte a step) for short data, two or four (that many
-// bytes a step) from a few dozen bytes, eight from about a kilobyte. Up to
+// bytes a step) from about 80 bytes, eight from a kilobyte. Up to
 // four tables have entries as narrow as the width, so that the fill by XOR
 // moves 16, 8 or 4 entries a vector operation; eight have 32-bit entries
 // (narrow ones ran 3 to 5 % slower over a megabyte, where the fill no longer
@@ -104,14 +105,18 @@ public:
     int tables() const noexcept { return tables_; }
 
 private:
+    // The entries as narrow as the width, for up to four tables.
+    template <unsigned Width>
+    using EntryOf = std::conditional_t<Width == 8, uint8_t, std::conditional_t<Width == 16, uint16_t, uint32_t>>;
+
     template <class Entry>
     Entry (*tablesOf() const noexcept)[256];
-    template <class Entry>
+    template <unsigned Width, bool Reflected>
     void build() noexcept;
-    template <class Entry, bool Reflected>
-    uint32_t run(uint32_t c, const unsigned char* bytes, int length) const noexcept;
-    template <class Entry>
-    uint32_t runIn(uint32_t c, const unsigned char* bytes, int length) const noexcept;
+    template <class Entry, unsigned Width, bool Reflected>
+    void buildIn() noexcept;
+    template <class Entry, unsigned Width, bool Reflected, int Tables>
+    static uint32_t run(const LengthFittedCrc& self, uint32_t c, const unsigned char* bytes, int length) noexcept;
 
     unsigned width_;
     bool reflected_;
@@ -121,11 +126,13 @@ private:
     uint32_t mask_;
     int tables_;
     // Up to four tables (4 KiB) on the stack; eight go on the heap, since a
-    // host thread's stack may be small.
-    union Room {
+    // host thread's stack may be small. The room is aligned for the fill's
+    // 16-byte vectors.
+    union alignas(16) Room {
         uint8_t narrow[4][256];
         uint16_t half[4][256];
         uint32_t wide[4][256];
     } room_;
     std::unique_ptr<uint32_t[][256]> heap_;
+    uint32_t (*run_)(const LengthFittedCrc&, uint32_t, const unsigned char*, int) = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "service/HexConvert.h"
 #include "service/DeviceConfig.h"
 #include "serial/ReadRoutines.h"
+#include "serial/ReceiveBounds.h"
 #include "serial/ReceiveChecks.h"
 
 namespace {
@@ -80,6 +81,25 @@ int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyTe
     return code;
 }
 
+// A longer receive by length under the string protocol: the bytes go
+// straight into the text's own storage, which is zeroed first, so that what
+// a port claims to have placed but never wrote reads as the text's end, as
+// it did in an array, and the text is cut at its first zero byte in place.
+// One megabyte is a usual reply here; it is neither gathered in an array nor
+// copied into the text.
+int receiveLongTextByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyText& reply) {
+    const int length = s.stopLength;
+    CString text;
+    char* room = text.GetBufferSetLength(length);
+    int kept = 0;
+    const int code = comm::recvByLengthInto(data, reinterpret_cast<unsigned char*>(room), s.wait, length, kept);
+    if (kept == 0) return code;
+    const void* zero = std::memchr(room, 0, static_cast<size_t>(kept));
+    text.ReleaseBuffer(zero == nullptr ? kept : static_cast<int>(static_cast<const char*>(zero) - room));
+    reply.hold(std::move(text));
+    return code;
+}
+
 // Any other receive: the bytes gathered in an array, the text made of them.
 int receiveIntoArray(QOLT_DATA& data, const DeviceSettings& settings, comm::ReplyText& reply) {
     CByteArray received;
@@ -87,7 +107,13 @@ int receiveIntoArray(QOLT_DATA& data, const DeviceSettings& settings, comm::Repl
     if (received.GetSize() == 0) return code;
     CString text;
     if (settings.protocol == STRING_PROTOCOL) {
-        CDevServer::SvrByte2Str(received, text);
+        // The text SvrByte2Str makes, up to the first zero byte, without the
+        // zero it appends: at a full array that would move every byte again.
+        const unsigned char* bytes = received.GetData();
+        const void* zero = std::memchr(bytes, 0, static_cast<size_t>(received.GetSize()));
+        text = CString(reinterpret_cast<const char*>(bytes),
+                       zero == nullptr ? received.GetSize()
+                                       : static_cast<int>(static_cast<const unsigned char*>(zero) - bytes));
     } else {
         CDevServer::SvrHByte2HStr(received, text);
     }
@@ -110,6 +136,10 @@ int receiveReply(QOLT_DATA& data, const DeviceSettings& settings, ReplyText& rep
     if (settings.endMode == END_BY_LENGTH && settings.stopLength >= 0 &&
         settings.stopLength <= ReplyText::SHORT_REPLY) {
         return receiveShortByLength(data, settings, reply);
+    }
+    if (settings.endMode == END_BY_LENGTH && settings.protocol == STRING_PROTOCOL &&
+        isUsableReceiveLength(settings.stopLength)) {
+        return receiveLongTextByLength(data, settings, reply);
     }
     return receiveIntoArray(data, settings, reply);
 }

@@ -1,8 +1,9 @@
 // The loop under both of the tool's escapers, the text line's and the JSON
 // line's: a reply of a megabyte is mostly bytes that go over as they are,
-// and those are found sixteen or eight at a time and written straight into
-// the line's own storage, without a capacity check or a call per piece. A
-// byte that is not plain is handed to the escaper's own step.
+// and those are found thirty-two, sixteen or eight at a time and written
+// straight into the line's own storage, without a call per piece. An ASCII
+// byte that is not plain is written from the escaper's table, any other
+// handed to the escaper's own step.
 #pragma once
 
 #include <cstddef>
@@ -72,57 +73,131 @@ unsigned stops16(__m128i v) {
 // The most characters one step of an escaper writes.
 constexpr size_t MOST_A_STEP = 8;
 
-// Appends `size` bytes at `bytes` to `out`: plain bytes as they are, and
-// for the others `step(at, to, wrote)`, which takes the bytes from index
-// `at` (the first not plain), writes at most MOST_A_STEP characters at
-// `to`, sets `wrote` to how many, and returns how many bytes it took (at
-// least one).
+// What an escaper writes for every ASCII byte, a plain one being itself:
+// looked up, so that the bytes which end a run (a line end, a quote) cost
+// no branch of their own.
+struct AsciiEscapes {
+    unsigned char length[0x80];
+    char text[0x80][MOST_A_STEP];
+
+    constexpr void keep(unsigned char c) {
+        text[c][0] = static_cast<char>(c);
+        length[c] = 1;
+    }
+    constexpr void set(unsigned char c, const char* escape) {
+        unsigned char n = 0;
+        for (; escape[n] != '\0'; ++n) text[c][n] = escape[n];
+        length[c] = n;
+    }
+};
+
+// Stores bytes from `in` at `to` as they are, a block of them (as many as
+// `left` allows, nothing when fewer than eight are left), and returns how
+// many of them, from the first, are plain: the whole block when all are.
+template <bool DelIsPlain>
+size_t storePlainBlock(const unsigned char* in, size_t left, char* to) {
+#if defined(__SSE2__)
+    if (left >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+        return static_cast<size_t>(__builtin_ctz(stops16<DelIsPlain>(v) | 1u << 16));
+    }
+#endif
+    if (left < 8) return 0;
+    std::uint64_t x;
+    std::memcpy(&x, in, sizeof x);
+    std::memcpy(to, &x, sizeof x);
+    const std::uint64_t stops = stops8<DelIsPlain>(x);
+    return stops == 0 ? 8 : plainBefore8<DelIsPlain>(stops, in);
+}
+
+// Appends `size` bytes at `bytes` to `out`: plain bytes as they are, the
+// other ASCII bytes as `ascii` says, and for a byte from 0x80 on
+// `step(at, to, wrote)`, which takes the bytes from index `at`, writes at
+// most MOST_A_STEP characters at `to`, sets `wrote` to how many, and
+// returns how many bytes it took (at least one).
 template <bool DelIsPlain, class Step>
-void appendEscapedRuns(std::string& out, const char* bytes, size_t size, Step&& step) {
+void appendEscapedRuns(std::string& out, const char* bytes, size_t size, const AsciiEscapes& ascii, Step&& step) {
     const size_t start = out.size();
     // Room for the plain case and a few escapes; grown when escapes need
-    // more, so that one more step always fits with the rest written plain
-    // (and so that a block of plain bytes can be stored whole).
-    out.resize(start + size + size / 16 + 4 * MOST_A_STEP);
+    // more, so that a block or a byte, its escapes, and the rest written
+    // plain always fit.
+    constexpr size_t SPARE = 4 * MOST_A_STEP + 16;
+    out.resize(start + size + size / 16 + SPARE);
     char* to = &out[start];
     char* end = &out[0] + out.size();
+    const auto grow = [&](size_t spare) {
+        const size_t written = static_cast<size_t>(to - out.data());
+        out.resize(written + spare + spare / 8 + 2 * SPARE);
+        to = &out[0] + written;
+        end = &out[0] + out.size();
+    };
     const auto* const in = reinterpret_cast<const unsigned char*>(bytes);
     size_t i = 0;
-    while (i < size) {
-        bool stopped = false;
 #if defined(__SSE2__)
-        while (!stopped && i + 16 <= size) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);  // the plain ones among them are kept
-            const unsigned stops = stops16<DelIsPlain>(v);
-            const size_t n = stops == 0 ? 16 : static_cast<size_t>(__builtin_ctz(stops));
-            i += n;
-            to += n;
-            stopped = stops != 0;
+    // A long text, 32 bytes a turn: the turn's stops are taken one after
+    // the other from its mask, each plain piece before one copied as a
+    // whole, so that the next turn's bytes are known before this one's are
+    // written, whatever its stops. A piece's copy may read up to 32 bytes
+    // past the turn's and write up to 32 past the piece.
+    constexpr size_t BLOCK = 32;
+    constexpr size_t BLOCK_SPARE = BLOCK * MOST_A_STEP + 2 * BLOCK;
+    while (size - i >= 2 * BLOCK) {
+        if (static_cast<size_t>(end - to) < size - i + BLOCK_SPARE) grow(size - i + BLOCK_SPARE);
+        const unsigned char* const block = in + i;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
+        std::uint64_t stops = stops16<DelIsPlain>(low) | std::uint64_t{stops16<DelIsPlain>(high)} << 16 |
+                              std::uint64_t{1} << BLOCK;
+        if (stops == std::uint64_t{1} << BLOCK) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+            to += BLOCK;
+            i += BLOCK;
+            continue;
         }
-#endif
-        while (!stopped && i + 8 <= size) {
-            std::uint64_t x;
-            std::memcpy(&x, in + i, sizeof x);
-            std::memcpy(to, &x, sizeof x);  // the plain ones among them are kept
-            const std::uint64_t stops = stops8<DelIsPlain>(x);
-            const size_t n = stops == 0 ? 8 : plainBefore8<DelIsPlain>(stops, in + i);
-            i += n;
-            to += n;
-            stopped = stops != 0;
-        }
-        // Fewer than eight left: byte by byte.
-        if (!stopped)
-            while (i < size && isPlain<DelIsPlain>(in[i])) *to++ = static_cast<char>(in[i++]);
-        // The bytes that are not plain, as many as follow each other (a line
-        // end is two), before the next block is looked at.
-        while (i < size && !isPlain<DelIsPlain>(in[i])) {
-            if (static_cast<size_t>(end - to) < size - i + 4 * MOST_A_STEP) {
-                const size_t written = static_cast<size_t>(to - out.data());
-                out.resize(written + (size - i) + (size - i) / 8 + 8 * MOST_A_STEP);
-                to = &out[0] + written;
-                end = &out[0] + out.size();
+        size_t from = 0;  // the first byte of the block not written yet
+        for (;;) {
+            const size_t at = static_cast<size_t>(__builtin_ctzll(stops));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + from)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + from + 16)));
+            to += at - from;
+            if (at == BLOCK) {
+                i += BLOCK;
+                break;
             }
+            const unsigned char c = block[at];
+            if (c >= 0x80) {
+                // The step may take bytes past this one: the next turn
+                // starts after what it took.
+                size_t wrote = 0;
+                i += at + step(i + at, to, wrote);
+                to += wrote;
+                break;
+            }
+            std::memcpy(to, ascii.text[c], MOST_A_STEP);
+            to += ascii.length[c];
+            from = at + 1;
+            stops &= stops - 1;
+        }
+    }
+#endif
+    // A short text, or the end of a long one: a block and the byte after
+    // its plain ones a turn.
+    while (i < size) {
+        if (static_cast<size_t>(end - to) < size - i + SPARE) grow(size - i + SPARE);
+        const size_t plain = storePlainBlock<DelIsPlain>(in + i, size - i, to);
+        i += plain;
+        to += plain;
+        if (i == size) break;
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            std::memcpy(to, ascii.text[c], MOST_A_STEP);
+            to += ascii.length[c];
+            ++i;
+        } else {
             size_t wrote = 0;
             i += step(i, to, wrote);
             to += wrote;

@@ -43,58 +43,53 @@ size_t utf8Piece(const unsigned char* in, size_t at, size_t size, bool& complete
     return n;
 }
 
+// How a JSON string carries each ASCII byte: the quote and the backslash
+// escaped, the control bytes as \b \t \n \f \r or \u00xx, DEL as it is.
+constexpr escape_runs::AsciiEscapes jsonEscapes() {
+    escape_runs::AsciiEscapes e{};
+    constexpr char DIGITS[] = "0123456789abcdef";
+    for (int c = 0; c < 0x80; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c >= 0x20) {
+            e.keep(byte);
+        } else {
+            const char unicode[] = {'\\', 'u', '0', '0', DIGITS[c >> 4], DIGITS[c & 0x0F], '\0'};
+            e.set(byte, unicode);
+        }
+    }
+    e.set('"', "\\\"");
+    e.set('\\', "\\\\");
+    e.set('\b', "\\b");
+    e.set('\t', "\\t");
+    e.set('\n', "\\n");
+    e.set('\f', "\\f");
+    e.set('\r', "\\r");
+    return e;
+}
+constexpr escape_runs::AsciiEscapes JSON_ESCAPES = jsonEscapes();
+
 }  // namespace
 
 bool appendJsonString(std::string& out, const char* text, size_t size) {
-    static const char digits[] = "0123456789abcdef";
     const auto* const in = reinterpret_cast<const unsigned char*>(text);
     bool wellFormed = true;
     out += '"';
-    escape_runs::appendEscapedRuns<true>(out, text, size, [&](size_t at, char* to, size_t& wrote) -> size_t {
-        const unsigned char c = in[at];
-        const auto two = [&](char second) {
-            to[0] = '\\';
-            to[1] = second;
-            wrote = 2;
-            return size_t{1};
-        };
-        switch (c) {
-            case '"':
-                return two('"');
-            case '\\':
-                return two('\\');
-            case '\b':
-                return two('b');
-            case '\t':
-                return two('t');
-            case '\n':
-                return two('n');
-            case '\f':
-                return two('f');
-            case '\r':
-                return two('r');
-            default:
-                break;
-        }
-        if (c < 0x20) {
-            std::memcpy(to, "\\u00", 4);
-            to[4] = digits[c >> 4];
-            to[5] = digits[c & 0x0F];
-            wrote = 6;
-            return 1;
-        }
-        bool complete = false;
-        const size_t taken = utf8Piece(in, at, size, complete);
-        if (complete) {
-            std::memcpy(to, text + at, taken);
-            wrote = taken;
-        } else {
-            std::memcpy(to, "\xEF\xBF\xBD", 3);
-            wrote = 3;
-            wellFormed = false;
-        }
-        return taken;
-    });
+    escape_runs::appendEscapedRuns<true>(out, text, size, JSON_ESCAPES,
+                                         [&](size_t at, char* to, size_t& wrote) -> size_t {
+                                             // From 0x80 on: a well-formed sequence as it is, any
+                                             // other piece as one U+FFFD.
+                                             bool complete = false;
+                                             const size_t taken = utf8Piece(in, at, size, complete);
+                                             if (complete) {
+                                                 std::memcpy(to, text + at, taken);
+                                                 wrote = taken;
+                                             } else {
+                                                 std::memcpy(to, "\xEF\xBF\xBD", 3);
+                                                 wrote = 3;
+                                                 wellFormed = false;
+                                             }
+                                             return taken;
+                                         });
     out += '"';
     return wellFormed;
 }

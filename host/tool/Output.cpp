@@ -48,6 +48,31 @@ size_t utf8SequenceLength(const char* text, size_t size, size_t at) {
     return length;
 }
 
+// How the text line shows each ASCII byte: control bytes and DEL escaped
+// (\r \n \t, the others as \x02), the backslash doubled, the quote
+// escaped or not as the place asks.
+constexpr escape_runs::AsciiEscapes textLineEscapes(bool escapeQuote) {
+    escape_runs::AsciiEscapes e{};
+    constexpr char DIGITS[] = "0123456789ABCDEF";
+    for (int c = 0; c < 0x80; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c >= 0x20 && c < 0x7F) {
+            e.keep(byte);
+        } else {
+            const char hex[] = {'\\', 'x', DIGITS[c >> 4], DIGITS[c & 0x0F], '\0'};
+            e.set(byte, hex);
+        }
+    }
+    e.set('\\', "\\\\");
+    e.set('\r', "\\r");
+    e.set('\n', "\\n");
+    e.set('\t', "\\t");
+    if (escapeQuote) e.set('"', "\\\"");
+    return e;
+}
+constexpr escape_runs::AsciiEscapes QUOTE_ESCAPED = textLineEscapes(true);
+constexpr escape_runs::AsciiEscapes QUOTE_KEPT = textLineEscapes(false);
+
 // Control bytes and bytes that are not UTF-8 escaped, so that what is shown
 // is what was there and the terminal is not steered by it. A reply of a
 // megabyte is mostly plain bytes (printable ASCII but the quote and the
@@ -56,45 +81,21 @@ void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) 
     static const char digits[] = "0123456789ABCDEF";
     const char* const bytes = text.data();
     const size_t size = text.size();
-    escape_runs::appendEscapedRuns<false>(out, bytes, size, [&](size_t at, char* to, size_t& wrote) -> size_t {
-        const unsigned char c = static_cast<unsigned char>(bytes[at]);
-        const size_t length = c < 0x80 ? 1 : utf8SequenceLength(bytes, size, at);
+    const escape_runs::AsciiEscapes& ascii = escapeQuote ? QUOTE_ESCAPED : QUOTE_KEPT;
+    escape_runs::appendEscapedRuns<false>(out, bytes, size, ascii, [&](size_t at, char* to, size_t& wrote) -> size_t {
+        // From 0x80 on: a UTF-8 sequence as it is, any other byte escaped.
+        const size_t length = utf8SequenceLength(bytes, size, at);
         if (length > 1) {
             std::memcpy(to, bytes + at, length);
             wrote = length;
             return length;
         }
-        wrote = 2;
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
         to[0] = '\\';
-        switch (c) {
-            case '"':
-                if (escapeQuote) {
-                    to[1] = '"';
-                } else {
-                    to[0] = '"';
-                    wrote = 1;
-                }
-                break;
-            case '\\':
-                to[1] = '\\';
-                break;
-            case '\r':
-                to[1] = 'r';
-                break;
-            case '\n':
-                to[1] = 'n';
-                break;
-            case '\t':
-                to[1] = 't';
-                break;
-            default:
-                // Every other byte that stopped the run: a control byte, DEL,
-                // or one that is no UTF-8.
-                to[1] = 'x';
-                to[2] = digits[c >> 4];
-                to[3] = digits[c & 0x0F];
-                wrote = 4;
-        }
+        to[1] = 'x';
+        to[2] = digits[c >> 4];
+        to[3] = digits[c & 0x0F];
+        wrote = 4;
         return 1;
     });
 }

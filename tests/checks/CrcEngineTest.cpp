@@ -243,6 +243,48 @@ TEST(LengthFittedCrc, EveryFormAgreesWithTheBitwiseModelAtEveryLengthAndAlignmen
     for (int form : {0, 1, 2, 4, 8}) EXPECT_GT(formsSeen[static_cast<size_t>(form)], 0) << form;
 }
 
+// Every entry of every table of every form, through the engine's own
+// update: from the zero register, a block as long as a step with one byte b
+// at place j and zeros elsewhere reads exactly one entry (table j's from
+// the end, entry b), so a single wrong entry shows, which data that never
+// reads it would not show. Each form's fill is its own (vectors of 16, 8 or
+// 4 entries, one table of the normal form with its bytes reversed), for
+// widths 8, 16, 24 and 32, both reflections, random polynomials with bits
+// above the width, against the bit-by-bit model.
+TEST(LengthFittedCrc, EveryEntryOfEveryTableIsTheBitwiseModels) {
+    std::mt19937 rng(2412);
+    std::vector<size_t> lengthOfForm(9, 0);
+    for (size_t length = 1; lengthOfForm[8] == 0; ++length) {
+        const auto form = static_cast<size_t>(LengthFittedCrc::tablesFor(length));
+        if (lengthOfForm[form] == 0) lengthOfForm[form] = length;
+    }
+    for (int width : {8, 16, 24, 32}) {
+        for (bool reflected : {false, true}) {
+            for (int trial = 0; trial < 3; ++trial) {
+                AlgoParams p = randomParams(rng, width);
+                p.refIn = p.refOut = reflected;
+                p.init = 0;
+                p.xorOut = 0;
+                const uint64_t mask = width == 32 ? 0xFFFFFFFFu : (uint64_t{1} << width) - 1;
+                const crc_model::Params model{width, p.poly & mask, 0, reflected, reflected, 0};
+                for (int form : {1, 2, 4, 8}) {
+                    const LengthFittedCrc engine(p, lengthOfForm[static_cast<size_t>(form)]);
+                    ASSERT_EQ(engine.tables(), form);
+                    for (int place = 0; place < form; ++place) {
+                        for (unsigned b = 0; b < 256; ++b) {
+                            std::vector<uint8_t> block(static_cast<size_t>(form), 0);
+                            block[static_cast<size_t>(place)] = static_cast<uint8_t>(b);
+                            ASSERT_EQ(engine.finish(engine.update(0, block.data(), form)), crc_model::crc(model, block))
+                                << "width " << width << " reflected " << reflected << " poly " << std::hex << p.poly
+                                << std::dec << " tables " << form << " place " << place << " byte " << b;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // No data builds no table; the forms step up with the length, and only
 // whole-byte widths with one reflection for both sides take this engine.
 TEST(LengthFittedCrc, TablesFollowTheLengthAndOtherParametersStayWithTheGeneralEngine) {

@@ -102,6 +102,20 @@ TEST(JsonText, EveryTrickyPieceIsWrittenAsTheLibraryWritesItAtEveryPlaceOfARun) 
     }
 }
 
+// The same in a text long enough to be read 32 bytes a turn: every piece at
+// every place of the first turns and across their borders, alone and twice.
+TEST(JsonText, EveryTrickyPieceIsWrittenAsTheLibraryWritesItAtEveryPlaceOfATextReadInTurns) {
+    const std::string plain(100, 'a');
+    const std::string tail(70, 'z');
+    for (const std::string& piece : trickyPieces()) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::string head = plain.substr(0, at);
+            expectAsTheLibrary(head + piece + tail);
+            expectAsTheLibrary(head + piece + "b" + piece + tail);
+        }
+    }
+}
+
 // Every two bytes, and every lead byte with every second byte before a
 // third from the edges of the ranges: every way a sequence starts, stops
 // short or is cut by the end.

@@ -205,5 +205,35 @@ TEST(Output, EscapesHoldAtEveryPlaceOfALongText) {
     }
 }
 
+// A text long enough to be read 32 bytes a turn: every piece at every place
+// of the first turns and across their borders, alone and twice in a turn,
+// and a text whose escapes make it four times as long, each shown as its
+// bytes are shown one by one.
+TEST(Output, EscapesHoldAtEveryPlaceOfATextReadInTurns) {
+    const auto inner = [](const std::string& s) {
+        const std::string shown = formatValue(text(s));
+        return shown.substr(1, shown.size() - 2);
+    };
+    std::vector<std::string> pieces = {"温", "\xF0\x9F\x98\x80", "\xE4\xB8", "\r\n", "\xE4\xB8\xADz\xFF"};
+    for (int b = 0; b < 256; ++b) pieces.emplace_back(1, static_cast<char>(b));
+    const std::string plain(100, 'a');
+    const std::string tail(70, 'z');
+    for (const std::string& piece : pieces) {
+        const std::string alone = inner(piece);
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::string head = plain.substr(0, at);
+            ASSERT_EQ(inner(head + piece + tail), head + alone + tail) << "at " << at << ": " << alone;
+            ASSERT_EQ(inner(head + piece + "b" + piece + tail), head + alone + "b" + alone + tail)
+                << "twice, at " << at << ": " << alone;
+        }
+    }
+    std::string controls, shown;
+    for (int n = 0; n < 5000; ++n) {
+        controls += static_cast<char>(n % 32);
+        shown += inner(std::string(1, static_cast<char>(n % 32)));
+    }
+    EXPECT_EQ(inner(controls + tail), shown + tail);
+}
+
 }  // namespace
 }  // namespace comm_host

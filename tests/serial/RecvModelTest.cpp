@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,5 +187,56 @@ TEST(RecvModel, AReplyByLengthThatFallsShortOrClaimsTooMuch) {
         EXPECT_EQ(std::string(text.GetString(), static_cast<size_t>(text.GetLength())), c.text) << c.name;
         ASSERT_EQ(dev.port.calls.size(), 1u) << c.name;
         EXPECT_EQ(dev.port.calls[0].capacity, c.length) << c.name;
+    }
+}
+
+// A longer reply by length under the string protocol is received straight
+// into its text: the text must still end at the first zero byte, hold no
+// byte the port did not place (what it claims but never wrote reads as a
+// zero), and be empty after every failure, up to the size bound.
+TEST(RecvModel, ALongTextReplyByLengthEndsAtItsFirstZeroAndHoldsOnlyPlacedBytes) {
+    struct Case {
+        const char* name;
+        int length;
+        std::string bytes;          // what the port has; it places no more than asked
+        std::optional<int> result;  // what it claims instead of the count placed
+        int code;
+        std::string text;
+    };
+    const std::string big(1048576, 'x');
+    const Case cases[] = {
+        {"whole", 300, std::string(300, 'A') + "more", {}, 0, std::string(300, 'A')},
+        {"a zero inside", 300, "AB" + std::string(1, '\0') + std::string(297, 'C'), {}, 0, "AB"},
+        {"a zero first", 300, std::string(1, '\0') + std::string(299, 'C'), {}, 0, ""},
+        {"a zero last", 257, std::string(256, 'D') + std::string(1, '\0'), {}, 0, std::string(256, 'D')},
+        {"short", 300, std::string(299, 'A'), {}, -5, ""},
+        {"nothing", 300, "", {}, -4, ""},
+        {"a negative result", 300, std::string(300, 'A'), -1, -4, ""},
+        {"claimed", 300, "AB", 300, 0, "AB"},
+        {"claimed, more placed", 300, std::string(40, 'F'), 300, 0, std::string(40, 'F')},
+        {"claims more than asked", 300, std::string(300, 'E') + "more", 5000, 0, std::string(300, 'E')},
+        {"at the size bound", 1048576, big + "more", {}, 0, big},
+        {"at the size bound, a zero last", 1048576, big.substr(1) + std::string(1, '\0'), {}, 0, big.substr(1)},
+        {"above the size bound", 1048577, big + "y", {}, -2, ""},
+    };
+    for (const Case& c : cases) {
+        Device dev({0, 1, 700, 13, c.length, 2});
+        dev.port.queue({c.bytes, c.result, {}, {}});
+        CString text("old");
+        {
+            // A block of the reply's size that held other bytes, for the
+            // receive to be given again: a claimed byte must not show them
+            // (the first few of a freed block the heap keeps for itself).
+            const std::string stale(static_cast<size_t>(c.length), 'Z');
+            CString held(stale.c_str());
+        }
+        EXPECT_EQ(CDevBas::mfRecvModel(dev.data(), text), c.code) << c.name;
+        EXPECT_EQ(std::string(text.GetString(), static_cast<size_t>(text.GetLength())), c.text) << c.name;
+        EXPECT_EQ(std::strlen(text.GetString()), static_cast<size_t>(text.GetLength())) << c.name;
+        const size_t calls = c.code == -2 ? 0u : 1u;
+        ASSERT_EQ(dev.port.calls.size(), calls) << c.name;
+        if (calls == 1) {
+            EXPECT_EQ(dev.port.calls[0].capacity, c.length) << c.name;
+        }
     }
 }
