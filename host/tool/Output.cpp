@@ -124,8 +124,12 @@ bool allPlain(const char* bytes, size_t size) {
 // the escaper's loop for them cost more than the copy.
 constexpr size_t SHORT_SHOWN = 64;
 
+bool shortAndPlain(const std::string& text) {
+    return text.size() <= SHORT_SHOWN && allPlain<false>(text.data(), text.size());
+}
+
 void appendShown(std::string& out, const std::string& text, bool escapeQuote) {
-    if (text.size() <= SHORT_SHOWN && allPlain<false>(text.data(), text.size()))
+    if (shortAndPlain(text))
         out.append(text);
     else
         appendEscaped(out, text, escapeQuote);
@@ -186,7 +190,7 @@ public:
     }
     // As appendEscaped shows it.
     void shown(const std::string& text, bool escapeQuote) {
-        if (text.size() <= SHORT_SHOWN && allPlain<false>(text.data(), text.size())) {
+        if (shortAndPlain(text)) {
             put(text);
             return;
         }
