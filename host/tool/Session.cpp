@@ -448,10 +448,11 @@ bool Session::runLine(const std::string& line, const std::string& where) {
             for (const std::string& warning : Linter(*lineLinter_).check(text))
                 std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
         } else {
-            // A command line checks nothing but the declarations, which have
-            // not changed since lintedText_ was checked: the same line gets
-            // the same warnings and the same cut. A long line is checked in
-            // place, rather than copied for a repeat that seldom comes.
+            // A command line's warnings and cut follow from the line and the
+            // declarations alone, and those have not changed since
+            // lintedText_ was checked: the same line gets them again. A long
+            // line is checked in place, not copied for a repeat that seldom
+            // comes.
             if (!repeated || !lintedKnown_) {
                 if (text.size() <= 4096) {
                     lintedText_ = text;
