@@ -404,13 +404,9 @@ bool Session::runLine(const std::string& line, const std::string& where) {
         if (style_.json) printJsonLine(text.empty() ? R"({"skipped":"blank"})" : R"({"skipped":"comment"})");
         return true;
     }
-    // The command line checked last, run again as it stood under the same
-    // declarations (lintedText_ holds no NUL: such a line is not checked).
-    const bool repeated =
-        lintEachLine_ && lintedKnown_ && lintedGeneration_ == host_.generation() && text == lintedText_;
     // The driver takes a command as a zero-terminated text: it would run only
     // what stands before the NUL and report success for the whole line.
-    const size_t nul = repeated ? std::string::npos : text.find('\0');
+    const size_t nul = text.find('\0');
     if (nul != std::string::npos) {
         const std::string message = "the line holds a NUL byte (after '" + displayedCommand(text.substr(0, nul)) +
                                     "'); refused, nothing of it runs";
@@ -429,10 +425,7 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     // The linter's cut, kept for the run, made in the storage of the line
     // before (unless that was a long chain's).
     std::optional<CutString>& cut = lineCut_;
-    if (cut && cut->commands.capacity() > 4096) {
-        cut.reset();
-        lintedKnown_ = false;
-    }
+    if (cut && cut->commands.capacity() > 4096) cut.reset();
     if (lintEachLine_) {
         // The declarations are read again only when they have changed, not
         // for every line; a directive is checked on a copy, since only the
@@ -442,35 +435,15 @@ bool Session::runLine(const std::string& line, const std::string& where) {
             for (const NamedValue& v : host_.all()) declared[v.name] = v.value.type;
             lineLinter_.emplace(std::move(declared));
             lintedGeneration_ = host_.generation();
-            lintedKnown_ = false;
         }
-        if (text[0] == ':') {
-            for (const std::string& warning : Linter(*lineLinter_).check(text))
-                std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
-        } else {
-            // A command line's warnings and cut follow from the line and the
-            // declarations alone, and those have not changed since
-            // lintedText_ was checked: the same line gets them again. A long
-            // line is checked in place, not copied for a repeat that seldom
-            // comes.
-            if (!repeated || !lintedKnown_) {
-                if (text.size() <= 4096) {
-                    lintedText_ = text;
-                    lintedWarnings_ = lineLinter_->check(lintedText_, cut);
-                    lintedKnown_ = true;
-                } else {
-                    lintedKnown_ = false;
-                    lintedWarnings_ = lineLinter_->check(text, cut);
-                }
-            }
-            for (const std::string& warning : lintedWarnings_)
-                std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
-        }
+        const std::vector<std::string> warnings =
+            text[0] == ':' ? Linter(*lineLinter_).check(text) : lineLinter_->check(text, cut);
+        for (const std::string& warning : warnings)
+            std::cerr << "comm-host: warning: " << prefixed(warning, where) << '\n';
     }
     if (text[0] == ':') return runDirective(text, where);
     // The linter has cut every command line it checked.
     if (!lintEachLine_) {
-        lintedKnown_ = false;
         if (cut)
             cutCommands(text, *cut);
         else

@@ -159,13 +159,6 @@ private:
     // A command line's outcome and cut, in storage kept from line to line.
     Outcome lineOutcome_;
     std::optional<CutString> lineCut_;
-    // The command line checked last, while lineCut_ holds its cut (views of
-    // this copy) and lineLinter_ is the one that checked it, and its
-    // warnings: a line run again as it stood (a script's loop, --repeat)
-    // is warned about again without being read again.
-    bool lintedKnown_ = false;
-    std::string lintedText_;
-    std::vector<std::string> lintedWarnings_;
     // The last status meaning looked up: the lines of a script mostly name
     // the same keyword's status again, with the same value.
     struct KnownMeaning {
