@@ -185,6 +185,25 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     first.assign(names.size(), SIZE_MAX);
     size_t left = names.size();
     if (left == 0) return;
+    // Names are a few bytes: compared here rather than by a call to memcmp.
+    const auto same = [](std::string_view item, std::string_view name) {
+        if (item.size() != name.size()) return false;
+        for (size_t k = 0; k < item.size(); ++k)
+            if (item[k] != name[k]) return false;
+        return true;
+    };
+    if (cut.argumentsKept) {
+        // The arguments of one command are a handful: each name is sought
+        // among them, most told apart by their length alone.
+        const std::vector<std::string_view>& items = cut.arguments;
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t index = 0; index < items.size(); ++index)
+                if (same(items[index], names[i])) {
+                    first[i] = index;
+                    break;
+                }
+        return;
+    }
     // An item of another length than every name is none of them (a
     // chain's data mostly is): it is not compared.
     size_t shortest = SIZE_MAX;
@@ -192,21 +211,6 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     for (const std::string_view name : names) {
         shortest = std::min(shortest, name.size());
         longest = std::max(longest, name.size());
-    }
-    const auto same = [](std::string_view item, std::string_view name) {
-        return item.size() == name.size() && (item.empty() || (item[0] == name[0] && item == name));
-    };
-    if (cut.argumentsKept) {
-        for (size_t index = 0; index < cut.arguments.size(); ++index) {
-            const std::string_view item = cut.arguments[index];
-            if (item.size() < shortest || item.size() > longest) continue;
-            for (size_t i = 0; i < names.size(); ++i)
-                if (first[i] == SIZE_MAX && same(item, names[i])) {
-                    first[i] = index;
-                    if (--left == 0) return;
-                }
-        }
-        return;
     }
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {

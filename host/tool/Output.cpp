@@ -100,6 +100,41 @@ void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) 
     });
 }
 
+// Whether the `size` bytes at `bytes` are all plain (escape_runs::isPlain):
+// eight a step, the last eight read again where the length is no multiple
+// of eight.
+template <bool DelIsPlain>
+bool allPlain(const char* bytes, size_t size) {
+    if (size < 8) {
+        for (size_t i = 0; i < size; ++i)
+            if (!escape_runs::isPlain<DelIsPlain>(static_cast<unsigned char>(bytes[i]))) return false;
+        return true;
+    }
+    std::uint64_t x;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        std::memcpy(&x, bytes + i, sizeof x);
+        if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+    }
+    std::memcpy(&x, bytes + size - 8, sizeof x);
+    return escape_runs::stops8<DelIsPlain>(x) == 0;
+}
+
+// What a short text shown takes: the command and the values of a line are
+// mostly a few dozen plain bytes, which are copied as they are; setting up
+// the escaper's loop for them cost more than the copy.
+constexpr size_t SHORT_SHOWN = 64;
+
+bool shortAndPlain(const std::string& text) {
+    return text.size() <= SHORT_SHOWN && allPlain<false>(text.data(), text.size());
+}
+
+void appendShown(std::string& out, const std::string& text, bool escapeQuote) {
+    if (shortAndPlain(text))
+        out.append(text);
+    else
+        appendEscaped(out, text, escapeQuote);
+}
+
 std::string escaped(const std::string& text, bool escapeQuote) {
     std::string out;
     appendEscaped(out, text, escapeQuote);
@@ -109,16 +144,10 @@ std::string escaped(const std::string& text, bool escapeQuote) {
 // Built in place: a text put in front of a megabyte would move it all.
 void appendQuoted(std::string& out, const std::string& text) {
     out += '"';
-    appendEscaped(out, text, true);
+    appendShown(out, text, true);
     out += '"';
 }
 
-void appendValue(std::string& out, const Value& value) {
-    if (value.type == DATATYPE_STRING)
-        appendQuoted(out, value.stringValue);
-    else
-        out += formatValue(value);
-}
 
 std::string shortestDouble(double value) {
     char text[40];
@@ -128,6 +157,79 @@ std::string shortestDouble(double value) {
     }
     return text;
 }
+
+// A text line's small pieces (the arrow, separators, names, numbers,
+// short plain values) gathered on the stack and put into the line
+// together, as JsonLine does for a JSON line: an append of its own for
+// each was most of what the text line of a short command cost. A long
+// piece goes into the line at once.
+class TextPieces {
+public:
+    explicit TextPieces(std::string& line) : line_(line) {}
+
+    void put(char c) {
+        room(1);
+        gathered_[count_++] = c;
+    }
+    void put(const char* text, size_t size) {
+        if (size > ROOM) {
+            flush();
+            line_.append(text, size);
+            return;
+        }
+        room(size);
+        std::memcpy(gathered_ + count_, text, size);
+        count_ += size;
+    }
+    void put(const char* text) { put(text, std::strlen(text)); }
+    void put(const std::string& text) { put(text.data(), text.size()); }
+    // As std::to_string writes it.
+    void number(int n) {
+        room(16);
+        count_ = static_cast<size_t>(std::to_chars(gathered_ + count_, gathered_ + ROOM, n).ptr - gathered_);
+    }
+    // As appendEscaped shows it.
+    void shown(const std::string& text, bool escapeQuote) {
+        if (shortAndPlain(text)) {
+            put(text);
+            return;
+        }
+        flush();
+        appendEscaped(line_, text, escapeQuote);
+    }
+    // As formatValue shows it.
+    void value(const Value& value) {
+        switch (value.type) {
+            case DATATYPE_INT:
+                number(value.intValue);
+                return;
+            case DATATYPE_STRING:
+                put('"');
+                shown(value.stringValue, true);
+                put('"');
+                return;
+            case DATATYPE_DOUBLE:
+                break;
+        }
+        put(formatValue(value));
+    }
+    void finish() { flush(); }
+
+private:
+    static constexpr size_t ROOM = 128;
+    static_assert(SHORT_SHOWN <= ROOM, "a short text fits among the gathered pieces");
+
+    void room(size_t n) {
+        if (count_ + n > ROOM) flush();
+    }
+    void flush() {
+        line_.append(gathered_, count_);
+        count_ = 0;
+    }
+    std::string& line_;
+    char gathered_[ROOM];
+    size_t count_ = 0;
+};
 
 std::string channelWriteLabel(const ChannelWrite& write) {
     return "write channel " + std::to_string(write.channel) + " = " + formatValue(write.value);
@@ -256,24 +358,7 @@ private:
     static constexpr size_t ROOM = 128;
     static constexpr size_t SHORT = 48;  // what a short text may take here
 
-    // Eight bytes a step, the last eight read again where the length is no
-    // multiple of eight.
-    static bool plain(const std::string& text) {
-        const char* const bytes = text.data();
-        const size_t size = text.size();
-        if (size < 8) {
-            for (size_t i = 0; i < size; ++i)
-                if (!escape_runs::isPlain<true>(static_cast<unsigned char>(bytes[i]))) return false;
-            return true;
-        }
-        std::uint64_t x;
-        for (size_t i = 0; i + 8 <= size; i += 8) {
-            std::memcpy(&x, bytes + i, sizeof x);
-            if (escape_runs::stops8<true>(x) != 0) return false;
-        }
-        std::memcpy(&x, bytes + size - 8, sizeof x);
-        return escape_runs::stops8<true>(x) == 0;
-    }
+    static bool plain(const std::string& text) { return allPlain<true>(text.data(), text.size()); }
     void put(char c) {
         room(1);
         gathered_[count_++] = c;
@@ -448,54 +533,57 @@ std::string formatText(const Outcome& outcome, bool color) {
 }
 
 void appendText(std::string& line, const Outcome& outcome, bool color) {
+    TextPieces text(line);
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            appendEscaped(line, outcome.command, false);
+            text.shown(outcome.command, false);
             break;
         case Outcome::Kind::ChannelWrite:
-            line += channelWriteLabel(outcome.write);
+            text.put(channelWriteLabel(outcome.write));
             break;
         case Outcome::Kind::Poll:
-            line += "poll ";
-            line += std::to_string(outcome.pollNumber);
+            text.put("poll ");
+            text.number(outcome.pollNumber);
             break;
     }
-    // Built in place: a line is written for every command.
     const bool paintResult = color && outcome.result != 0;
-    line += " -> ";
-    if (paintResult) line += RED;
-    line += std::to_string(outcome.result);
+    text.put(" -> ");
+    if (paintResult) text.put(RED);
+    text.number(outcome.result);
     if (!outcome.meaning.empty()) {
-        line += ' ';
-        line += outcome.meaning;
+        text.put(' ');
+        text.put(outcome.meaning);
     }
-    if (paintResult) line += RESET;
+    if (paintResult) text.put(RESET);
     const char* separator = "   ";
-    // Appended piece by piece: a value may be a megabyte of reply.
+    // A value may be a megabyte of reply: it goes into the line in place.
     for (const NamedValue& v : outcome.changed) {
         const bool paint = color && outcome.isNegativeStatus(v.name);
-        line += separator;
-        if (paint) line += RED;
-        line += v.name;
-        line += '=';
-        appendValue(line, v.value);
+        text.put(separator);
+        if (paint) text.put(RED);
+        text.put(v.name);
+        text.put('=');
+        text.value(v.value);
         if (const NamedValue* meaning = findNamed(outcome.statusMeanings, v.name)) {
-            line += ' ';
-            line += meaning->value.stringValue;
+            text.put(' ');
+            text.put(meaning->value.stringValue);
         }
-        if (paint) line += RESET;
+        if (paint) text.put(RESET);
         separator = "  ";
     }
     if (outcome.kind == Outcome::Kind::Poll) {
-        if (outcome.deliveries.empty()) line += "   nothing delivered";
+        if (outcome.deliveries.empty()) text.put("   nothing delivered");
         for (const ChannelDelivery& d : outcome.deliveries) {
-            line += separator;
-            line += "ch" + std::to_string(d.channelIndex + 1) + "=";
-            appendValue(line, d.value);
+            text.put(separator);
+            text.put("ch");
+            text.number(d.channelIndex + 1);
+            text.put('=');
+            text.value(d.value);
             separator = "  ";
         }
     }
-    if (outcome.cancelled) line += "   (cancelled)";
+    if (outcome.cancelled) text.put("   (cancelled)");
+    text.finish();
 }
 
 std::string formatJson(const Outcome& outcome) {

@@ -58,12 +58,27 @@ void Session::printJsonLine(const std::string& json) {
     lineWritten();
 }
 
+void Session::writeOut(const std::string& text) {
+    // What operator<< does around the buffer's own call (the stream's state,
+    // a tied stream, padding, unitbuf) is settled by one look when none of
+    // it is in play, as on standard output.
+    std::streambuf* buffer = out_.rdbuf();
+    if (buffer == nullptr || !out_.good() || out_.tie() != nullptr || out_.width() != 0 ||
+        (out_.flags() & std::ios_base::unitbuf) != 0) {
+        out_ << text;
+        return;
+    }
+    const std::streamsize size = static_cast<std::streamsize>(text.size());
+    if (buffer->sputn(text.data(), size) != size) out_.setstate(std::ios_base::badbit);
+}
+
 void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
     // A channel write runs as the driver's QOLT_WRITE command.
     if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
         outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
     if (outcome.kind != Outcome::Kind::Command) return;
-    outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
+    // A result of 0 means nothing more, and the meaning is empty already.
+    if (outcome.result != 0) outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
     for (const StatusNamed& status : statuses)
         for (const NamedValue& v : outcome.changed)
             if (v.name == status.name && v.value.type != DATATYPE_STRING) {
@@ -114,7 +129,7 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
     } else if (reporting_) {
         // The line and its end in one piece, so that it leaves in one write.
         line += '\n';
-        out_ << line;
+        writeOut(line);
     }
     // A line that Ctrl-C cut short is seen at once: a second Ctrl-C ends
     // the process without flushing it.

@@ -118,6 +118,8 @@ private:
     bool usageError(const std::string& message, const std::string& where);
     void note(const std::string& message, const std::string& where);
     void printJsonLine(const std::string& json);
+    // `text` onto out_, as out_ << text writes it.
+    void writeOut(const std::string& text);
     // A line has been written: out at once if each line is to be.
     void lineWritten() {
         if (flushing_ == Flushing::EachLine) out_.flush();

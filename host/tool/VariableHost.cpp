@@ -40,7 +40,7 @@ void VariableHost::declare(const NamedValue& variable) {
 }
 
 void VariableHost::forget(const std::string& name) {
-    stored_.erase(std::remove_if(stored_.begin(), stored_.end(), [&](const Record& r) { return r.name == name; }),
+    stored_.erase(std::remove_if(stored_.begin(), stored_.end(), [&](const Record& r) { return *r.name == name; }),
                   stored_.end());
     variables_.erase(name);
     ++generation_;
@@ -65,7 +65,7 @@ void VariableHost::beginRecording() {
 std::vector<NamedValue> VariableHost::stored() const {
     std::vector<NamedValue> result;
     result.reserve(stored_.size());
-    for (const Record& r : stored_) result.push_back({r.name, *r.variable});
+    for (const Record& r : stored_) result.push_back({*r.name, *r.variable});
     return result;
 }
 
@@ -77,7 +77,9 @@ std::vector<NamedValue> VariableHost::lendStored() {
 
 void VariableHost::lendStored(std::vector<NamedValue>& result) {
     result.resize(stored_.size());
-    for (size_t i = 0; i < stored_.size(); ++i) result[i].name = stored_[i].name;
+    // A line mostly stores the names of the line before, whose copies stand there already.
+    for (size_t i = 0; i < stored_.size(); ++i)
+        if (result[i].name != *stored_[i].name) result[i].name = *stored_[i].name;
     // Nothing below can fail: no variable is left empty by an exception.
     for (size_t i = 0; i < stored_.size(); ++i) {
         Value& from = *stored_[i].variable;
@@ -97,7 +99,7 @@ void VariableHost::giveBack(std::vector<NamedValue>& values) noexcept {
         Value* home = nullptr;
         if (stored_.size() <= 16) {  // a command stores a handful: found among them without the table
             for (const Record& r : stored_)
-                if (r.name == v.name) home = r.variable;
+                if (*r.name == v.name) home = r.variable;
         } else {
             home = lookup(v.name.c_str());
         }
@@ -105,11 +107,11 @@ void VariableHost::giveBack(std::vector<NamedValue>& values) noexcept {
     }
 }
 
-void VariableHost::noteStore(const char* name, Value* variable) {
+void VariableHost::noteStore(Entry& entry) {
     // One record a variable: the table's entry tells it, no name compared.
     for (const Record& r : stored_)
-        if (r.variable == variable) return;
-    stored_.push_back({name, variable});
+        if (r.variable == &entry.second) return;
+    stored_.push_back({&entry.first, &entry.second});
 }
 
 int VariableHost::GetVarType(const char* name, DATATYPE* type) {
@@ -150,36 +152,39 @@ int VariableHost::GetVarString(const char* name, std::string* value) {
 
 int VariableHost::SetVarInt(const char* name, int value) {
     return guarded([&] {
-        Value* v = lookup(name);
+        Entry* entry = entryOf(name);
+        Value* v = entry != nullptr ? &entry->second : nullptr;
         if (v == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
         if (v->type == DATATYPE_INT)
             v->intValue = value;
         else
             v->doubleValue = value;
-        noteStore(name, v);
+        noteStore(*entry);
         return HOST_OK;
     });
 }
 
 int VariableHost::SetVarDouble(const char* name, double value) {
     return guarded([&] {
-        Value* v = lookup(name);
+        Entry* entry = entryOf(name);
+        Value* v = entry != nullptr ? &entry->second : nullptr;
         if (v == nullptr || v->type == DATATYPE_STRING) return HOST_NO_VARIABLE;
         if (v->type == DATATYPE_DOUBLE)
             v->doubleValue = value;
         else
             v->intValue = toInt(value);
-        noteStore(name, v);
+        noteStore(*entry);
         return HOST_OK;
     });
 }
 
 int VariableHost::SetVarString(const char* name, std::string* value) {
     return guarded([&] {
-        Value* v = lookup(name);
+        Entry* entry = entryOf(name);
+        Value* v = entry != nullptr ? &entry->second : nullptr;
         if (v == nullptr || value == nullptr || v->type != DATATYPE_STRING) return HOST_NO_VARIABLE;
         v->stringValue = *value;
-        noteStore(name, v);
+        noteStore(*entry);
         return HOST_OK;
     });
 }

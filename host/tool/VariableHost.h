@@ -67,16 +67,24 @@ public:
     int SetChannelString(int channelIndex, std::string* value) override;
 
 private:
+    using Entry = host_variables::VariableTable<Value>::value_type;
     Value* lookup(const char* name) { return host_variables::findVariable(variables_, name); }
-    void noteStore(const char* name, Value* variable);
+    // The table's entry of that name, or null (also for a null name).
+    Entry* entryOf(const char* name) {
+        if (name == nullptr) return nullptr;
+        const auto it = variables_.find(name);
+        return it == variables_.end() ? nullptr : &*it;
+    }
+    void noteStore(Entry& entry);
     int deliver(int channelIndex, const Value& value);
 
     host_variables::VariableTable<Value> variables_;
     size_t generation_ = 0;
     // Variables stored since beginRecording, first store first. A table
-    // entry stays where it is until it is forgotten.
+    // entry stays where it is until it is forgotten, so a record points at
+    // its name and value there: a store copies no name.
     struct Record {
-        std::string name;
+        const std::string* name;
         Value* variable;
     };
     std::vector<Record> stored_;

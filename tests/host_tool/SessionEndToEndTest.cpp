@@ -264,6 +264,29 @@ TEST(Session, TyposAreWarnedAboutBeforeAnythingIsSentAndChangeNothing) {
     EXPECT_EQ(unlinted.exitCode, linted.exitCode);
 }
 
+// A command line run again as it stood is not read again: what the linter
+// found in it the first time holds until a declaration changes what it
+// would find. The repeats must be warned about as often as they come, a
+// declaration in between must be seen, and a line that only begins as the
+// last one did is a line of its own (here one refused for its NUL).
+TEST(Session, ALineRunAgainIsWarnedAboutAsTheDeclarationsNowStand) {
+    const std::string line = "CHECKCRC1(3132,0,1,r,x)";
+    const ToolRun r = run({"--simulate", "echo", "--sim-timing", "instant", "--var", "r:string", "-"},
+                          line + "\n" + line + "\n:var x:int\n" + line + "\n  " + line + " \n" + line +
+                              std::string(1, '\0') + "junk\n" + line + "\n");
+    const std::string warned = "CHECKCRC1 argument 5: 'x' names no declared variable";
+    EXPECT_TRUE(contains(r.err, "warning: -:1: " + warned)) << r.err;
+    EXPECT_TRUE(contains(r.err, "warning: -:2: " + warned)) << r.err;
+    size_t times = 0;
+    for (size_t at = r.err.find(warned); at != std::string::npos; at = r.err.find(warned, at + 1)) ++times;
+    EXPECT_EQ(times, 2u) << r.err;  // none after x was declared
+    EXPECT_TRUE(contains(r.err, "-:6: the line holds a NUL byte")) << r.err;
+    const std::string before = line + " -> 0   r=\"BDEB\"";
+    const std::string after = before + "  x=0";
+    EXPECT_EQ(linesOf(r.out), (std::vector<std::string>{before, before, after, after, after})) << r.out;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+}
+
 // Lines from standard input are run on the linter's reading of them; with
 // --no-lint the session reads them itself. The answers must not tell which:
 // the order of the stored variables, the status meanings and failures of a
