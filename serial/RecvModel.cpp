@@ -10,18 +10,12 @@
 #include "serial/ReceiveChecks.h"
 
 namespace {
-// The two digits of every byte value, one look-up a byte.
-struct HexPairs {
-    char digits[256][2];
-    constexpr HexPairs() : digits{} {
-        constexpr char DIGITS[] = "0123456789ABCDEF";
-        for (int b = 0; b < 256; ++b) {
-            digits[b][0] = DIGITS[b >> 4];
-            digits[b][1] = DIGITS[b & 0x0F];
-        }
-    }
-};
-constexpr HexPairs HEX_PAIRS;
+// The length of the plain text SvrByte2Str makes of `count` bytes: up to the
+// first zero byte.
+int plainTextLength(const void* bytes, int count) {
+    const void* zero = std::memchr(bytes, 0, static_cast<size_t>(count));
+    return zero == nullptr ? count : static_cast<int>(static_cast<const char*>(zero) - static_cast<const char*>(bytes));
+}
 
 unsigned char lowByte(int setting) { return static_cast<unsigned char>(setting & 0xFF); }
 
@@ -68,15 +62,12 @@ int receiveShortByLength(QOLT_DATA& data, const DeviceSettings& s, comm::ReplyTe
     const int code = comm::recvByLengthInto(data, bytes, s.wait, length, kept);
     if (kept == 0) return code;
     if (s.protocol == STRING_PROTOCOL) {
-        // The plain text ends at the first zero byte.
-        const void* zero = std::memchr(bytes, 0, static_cast<size_t>(kept));
-        const int shown = zero == nullptr ? kept : static_cast<int>(static_cast<const unsigned char*>(zero) - bytes);
+        const int shown = plainTextLength(bytes, kept);
         if (shown > 0) std::memcpy(reply.place(shown), bytes, static_cast<size_t>(shown));
     } else {
-        // The digits of SvrHByte2HStr, two a byte, upper case; written here
-        // because that routine builds a CString of its own.
-        char* out = reply.place(2 * kept);
-        for (int k = 0; k < kept; ++k) std::memcpy(out + 2 * k, HEX_PAIRS.digits[bytes[k]], 2);
+        // The digits of SvrHByte2HStr, written straight into the reply:
+        // that routine builds a CString of its own.
+        comm::bytesToHexDigits(bytes, static_cast<size_t>(kept), reply.place(2 * kept));
     }
     return code;
 }
@@ -94,8 +85,7 @@ int receiveLongTextByLength(QOLT_DATA& data, const DeviceSettings& s, comm::Repl
     int kept = 0;
     const int code = comm::recvByLengthInto(data, reinterpret_cast<unsigned char*>(room), s.wait, length, kept);
     if (kept == 0) return code;
-    const void* zero = std::memchr(room, 0, static_cast<size_t>(kept));
-    text.ReleaseBuffer(zero == nullptr ? kept : static_cast<int>(static_cast<const char*>(zero) - room));
+    text.ReleaseBuffer(plainTextLength(room, kept));
     reply.hold(std::move(text));
     return code;
 }
@@ -109,11 +99,8 @@ int receiveIntoArray(QOLT_DATA& data, const DeviceSettings& settings, comm::Repl
     if (settings.protocol == STRING_PROTOCOL) {
         // The text SvrByte2Str makes, up to the first zero byte, without the
         // zero it appends: at a full array that would move every byte again.
-        const unsigned char* bytes = received.GetData();
-        const void* zero = std::memchr(bytes, 0, static_cast<size_t>(received.GetSize()));
-        text = CString(reinterpret_cast<const char*>(bytes),
-                       zero == nullptr ? received.GetSize()
-                                       : static_cast<int>(static_cast<const unsigned char*>(zero) - bytes));
+        const char* bytes = reinterpret_cast<const char*>(received.GetData());
+        text = CString(bytes, plainTextLength(bytes, received.GetSize()));
     } else {
         CDevServer::SvrHByte2HStr(received, text);
     }

@@ -131,6 +131,8 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode) {
 
 namespace comm {
 
+void bytesToHexDigits(const unsigned char* bytes, size_t count, char* out) noexcept { appendHex(bytes, count, out); }
+
 bool hexDigitPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept {
     // The refusal is OR-ed into the bytes themselves and tested once per
     // eight pairs: a test per pair costs more than the look-ups it guards.

@@ -30,6 +30,8 @@ int SvrChangeStrIncode(CByteArray& bytes, int mode);
 }  // namespace CDevServer
 
 namespace comm {
+// The digits of SvrHByte2HStr: 2 * count upper-case characters into `out`.
+void bytesToHexDigits(const unsigned char* bytes, size_t count, char* out) noexcept;
 // The pairs of SvrHStr2HByte: `count` bytes from 2 * count characters.
 void hexPairsToBytes(const char* text, size_t count, unsigned char* out) noexcept;
 // SvrHStr2HByte over a view of the text.
