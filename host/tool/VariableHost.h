@@ -69,12 +69,7 @@ public:
 private:
     using Entry = host_variables::VariableTable<Value>::value_type;
     Value* lookup(const char* name) { return host_variables::findVariable(variables_, name); }
-    // The table's entry of that name, or null (also for a null name).
-    Entry* entryOf(const char* name) {
-        if (name == nullptr) return nullptr;
-        const auto it = variables_.find(name);
-        return it == variables_.end() ? nullptr : &*it;
-    }
+    Entry* entryOf(const char* name) { return host_variables::findEntry(variables_, name); }
     void noteStore(Entry& entry);
     int deliver(int channelIndex, const Value& value);
 

@@ -24,12 +24,20 @@ struct ByName {
 template <class Variable>
 using VariableTable = std::map<std::string, Variable, ByName>;
 
+// The table's entry of that name (its name and variable), or null (also
+// for a null name).
+template <class Variable>
+typename VariableTable<Variable>::value_type* findEntry(VariableTable<Variable>& table, const char* name) {
+    if (name == nullptr) return nullptr;
+    const auto it = table.find(name);
+    return it == table.end() ? nullptr : &*it;
+}
+
 // The variable of that name, or null (also for a null name).
 template <class Variable>
 Variable* findVariable(VariableTable<Variable>& table, const char* name) {
-    if (name == nullptr) return nullptr;
-    const auto it = table.find(name);
-    return it == table.end() ? nullptr : &it->second;
+    const auto entry = findEntry(table, name);
+    return entry == nullptr ? nullptr : &entry->second;
 }
 
 // The same, and null unless the variable has that type.
