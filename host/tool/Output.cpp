@@ -158,14 +158,18 @@ std::string shortestDouble(double value) {
     return text;
 }
 
-// A text line's small pieces (the arrow, separators, names, numbers,
-// short plain values) gathered on the stack and put into the line
-// together, as JsonLine does for a JSON line: an append of its own for
-// each was most of what the text line of a short command cost. A long
-// piece goes into the line at once.
-class TextPieces {
+// Small pieces of a line gathered on the stack and put into it together:
+// an append of its own for each was most of what a short command's line
+// cost. A long piece goes into the line at once. The text line and the
+// JSON line build on it.
+class GatheredLine {
 public:
-    explicit TextPieces(std::string& line) : line_(line) {}
+    explicit GatheredLine(std::string& line) : line_(line) {}
+    // Puts in what is still gathered.
+    void finish() { flush(); }
+
+protected:
+    static constexpr size_t ROOM = 128;
 
     void put(char c) {
         room(1);
@@ -181,13 +185,35 @@ public:
         std::memcpy(gathered_ + count_, text, size);
         count_ += size;
     }
-    void put(const char* text) { put(text, std::strlen(text)); }
-    void put(const std::string& text) { put(text.data(), text.size()); }
     // As std::to_string writes it.
     void number(int n) {
         room(16);
         count_ = static_cast<size_t>(std::to_chars(gathered_ + count_, gathered_ + ROOM, n).ptr - gathered_);
     }
+    // Room for `n` more among the gathered pieces.
+    void room(size_t n) {
+        if (count_ + n > ROOM) flush();
+    }
+    void flush() {
+        line_.append(gathered_, count_);
+        count_ = 0;
+    }
+
+    std::string& line_;
+    char gathered_[ROOM];
+    size_t count_ = 0;
+};
+
+// The text line's pieces: the arrow, separators, names, numbers, short
+// plain values.
+class TextPieces : public GatheredLine {
+public:
+    using GatheredLine::GatheredLine;
+    using GatheredLine::number;
+    using GatheredLine::put;
+
+    void put(const char* text) { put(text, std::strlen(text)); }
+    void put(const std::string& text) { put(text.data(), text.size()); }
     // As appendEscaped shows it.
     void shown(const std::string& text, bool escapeQuote) {
         if (shortAndPlain(text)) {
@@ -213,22 +239,9 @@ public:
         }
         put(formatValue(value));
     }
-    void finish() { flush(); }
 
 private:
-    static constexpr size_t ROOM = 128;
     static_assert(SHORT_SHOWN <= ROOM, "a short text fits among the gathered pieces");
-
-    void room(size_t n) {
-        if (count_ + n > ROOM) flush();
-    }
-    void flush() {
-        line_.append(gathered_, count_);
-        count_ = 0;
-    }
-    std::string& line_;
-    char gathered_[ROOM];
-    size_t count_ = 0;
 };
 
 std::string channelWriteLabel(const ChannelWrite& write) {
@@ -245,11 +258,11 @@ double roundedMs(double ms) { return std::round(ms * 1000.0) / 1000.0; }
 // small pieces (brackets, keys, numbers, short plain texts) are gathered
 // on the stack and go into the line together: an append of its own for
 // each was most of what a line of a short command cost.
-class JsonLine {
+class JsonLine : public GatheredLine {
 public:
     // Appends to `line`, which may keep its storage from line to line;
     // finish() puts in what is still gathered.
-    JsonLine(std::string& line, size_t expected) : line_(line) { line_.reserve(line_.size() + expected); }
+    JsonLine(std::string& line, size_t expected) : GatheredLine(line) { line_.reserve(line_.size() + expected); }
 
     void open(char bracket) {
         put(bracket);
@@ -302,10 +315,7 @@ public:
         count_ += N - 1;
         gathered_[count_++] = '"';
     }
-    void number(int n) {
-        room(16);
-        count_ = static_cast<size_t>(std::to_chars(gathered_ + count_, gathered_ + ROOM, n).ptr - gathered_);
-    }
+    using GatheredLine::number;
     void number(double d) {
         // A short reply comes in one piece: its last byte came with its
         // first, and the two times are the same number.
@@ -352,32 +362,16 @@ public:
         }
         line_ += '"';
     }
-    void finish() { flush(); }
-
 private:
-    static constexpr size_t ROOM = 128;
     static constexpr size_t SHORT = 48;  // what a short text may take here
 
     static bool plain(const std::string& text) { return allPlain<true>(text.data(), text.size()); }
-    void put(char c) {
-        room(1);
-        gathered_[count_++] = c;
-    }
     // Room for `n` more (with a separator) among the gathered pieces.
-    void room(size_t n) {
-        if (count_ + n + 1 > ROOM) flush();
-    }
-    void flush() {
-        line_.append(gathered_, count_);
-        count_ = 0;
-    }
+    void room(size_t n) { GatheredLine::room(n + 1); }
     void separate() {
         if (!first_) put(',');
         first_ = false;
     }
-    std::string& line_;
-    char gathered_[ROOM];
-    size_t count_ = 0;
     bool first_ = true;
     double lastNumber_ = 0;  // the last floating-point number, as written
     char numberText_[JSON_NUMBER_ROOM];
