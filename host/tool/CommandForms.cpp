@@ -85,6 +85,15 @@ constexpr Entry ENTRIES[] = {
 };
 constexpr size_t ENTRY_COUNT = sizeof ENTRIES / sizeof ENTRIES[0];
 
+constexpr bool formsFit() {
+    for (size_t place = 0; place < ENTRY_COUNT; ++place)
+        if (ENTRIES[place].forms.forms[0].size() > MOST_FORM_ARGUMENTS ||
+            ENTRIES[place].forms.forms[1].size() > MOST_FORM_ARGUMENTS)
+            return false;
+    return true;
+}
+static_assert(formsFit(), "a form takes more arguments than MOST_FORM_ARGUMENTS");
+
 // The catalogue's names, each a keyword of its own taking (data, result).
 constexpr std::string_view CATALOGUE[] = {
     "CRC-8", "CRC-8/CDMA2000", "CRC-8/DARC", "CRC-8/DVB-S2", "CRC-8/EBU", "CRC-8/I-CODE", "CRC-8/ITU",

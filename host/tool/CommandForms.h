@@ -4,6 +4,7 @@
 // likely typos before a command runs; it never decides what runs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct KeywordForms {
     std::string_view forms[2];  // several for commands with optional arguments
     bool free;                  // the arguments are any text, not cut at ","
 };
+
+// No form takes more arguments (the table holds it at compile time).
+constexpr size_t MOST_FORM_ARGUMENTS = 6;
 
 // equalsIgnoreCase on views: a keyword is matched without a string built
 // for it, and with the lengths compared first.

@@ -161,9 +161,8 @@ std::vector<std::string> Linter::check(const std::string& line, std::optional<Cu
 
 namespace {
 
-// No form takes more arguments: of a longer list only the count and the last
-// are wanted.
-constexpr size_t MOST_ARGUMENTS = 6;
+// Of a list longer than any form only the count and the last are wanted.
+constexpr size_t MOST_ARGUMENTS = MOST_FORM_ARGUMENTS;
 
 bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // isspace in the C locale
 
@@ -243,7 +242,12 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
             cut.arguments.resize(count);
             trimmedItems = cut.arguments.data();
         }
+        // The loops over the arguments are not unrolled: their code stays
+        // small, and so stays in the instruction cache beside the session's
+        // and the driver's (callgrind's cache model: about half the misses).
+#pragma GCC unroll 1
         for (size_t i = 0; i < count; ++i) trimmedItems[i] = trimmedArgument(items[i].view());
+#pragma GCC unroll 1
         for (size_t i = 0; i < count; ++i) {
             const std::string_view item = trimmedItems[i];
             switch (static_cast<ArgumentKind>(form[i])) {
