@@ -316,11 +316,12 @@ inline uint32_t byteStep(const Entry* t, uint32_t c, unsigned char b) noexcept {
 // Keeps the register of a chain of steps in one machine register: GCC
 // otherwise moves it between two from step to step of an unrolled chain and
 // pays a copy for each, a third of a one-table step's instructions.
-inline void keepInRegister(uint32_t& c) noexcept {
+template <class Value>
+inline void keepInRegister(Value& v) noexcept {
 #if defined(__GNUC__)
-    __asm__("" : "+r"(c));
+    __asm__("" : "+r"(v));
 #else
-    (void)c;
+    (void)v;
 #endif
 }
 
@@ -526,6 +527,11 @@ uint32_t LengthFittedCrc::run(const LengthFittedCrc& self, uint32_t c, const uns
                               int length) noexcept {
     const Entry(*t)[256] = self.tablesOf<Entry>();
     if constexpr (Tables == 1) {
+        // The table's address in a register of its own: folded into every
+        // look-up as an offset from the engine, it made each look-up one of
+        // three parts, which the processor takes a cycle longer to load,
+        // and each step waits for its look-up.
+        keepInRegister(t);
         // Eight bytes a turn of the loop, so that its count and jump are paid
         // once for eight steps. The normal form's register and entries have
         // their bytes reversed (built so), which makes its step the
@@ -534,13 +540,21 @@ uint32_t LengthFittedCrc::run(const LengthFittedCrc& self, uint32_t c, const uns
         constexpr bool swapped = !Reflected && Width > 8;
         constexpr bool asReflected = Reflected || swapped;
         if constexpr (swapped) c = swapBytes<Width>(c);
+        if constexpr (Width == 8) c &= 0xFF;
         int k = 0;
         for (; k + 8 <= length; k += 8) {
             if constexpr (Width == 8) {
-                // The register is all index: a step is a byte's XOR and a look-up.
+                // The register is all index: a step is a byte's XOR and a
+                // look-up. Both are below 256 as they stand (the register is
+                // cut to eight bits before the loop, and every entry is a
+                // byte), so no step cuts the index first. The data byte is
+                // read whole into a register of its own: XORed into the
+                // register from memory as a byte, it took a cut of the
+                // result on the path from one look-up to the next.
                 for (int j = 0; j < 8; ++j) {
-                    c = t[0][(c ^ bytes[k + j]) & 0xFF];
-                    keepInRegister(c);
+                    uint32_t b = bytes[k + j];
+                    keepInRegister(b);
+                    c = t[0][c ^ b];
                 }
             } else {
                 // Four data bytes met at once: XORed into the register (bytes
