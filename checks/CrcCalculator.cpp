@@ -228,11 +228,6 @@ CrcCalculator::CrcCalculator(const AlgoParams& algo) noexcept
     fillFromSingleBits(table);
 }
 
-CrcCalculator::CrcCalculator(const AlgoParams& algo, const CrcCalculator& kept) noexcept
-    : params(algo), widthBits(kept.widthBits), mask(kept.mask), slices(kept.slices) {
-    for (unsigned i = 0; i < 256; ++i) table[i] = kept.table[i];
-}
-
 void CrcCalculator::attachSlices(CrcSlices& s) noexcept {
     if (widthBits < 8 || widthBits > 32 || widthBits % 8 != 0) return;
     auto& t = s.byteThenZeros;
@@ -258,8 +253,10 @@ uint64_t CrcCalculator::Calc(const char* data, int offset, int length) const noe
     return finish(update(start(), reinterpret_cast<const unsigned char*>(data) + offset, length));
 }
 
-uint64_t CrcCalculator::start() const noexcept {
-    return params.refOut ? reflect(params.init, widthBits) : uint64_t{params.init};
+uint64_t CrcCalculator::start() const noexcept { return startFor(params); }
+
+uint64_t CrcCalculator::startFor(const AlgoParams& algo) const noexcept {
+    return algo.refOut ? reflect(algo.init, widthBits) : uint64_t{algo.init};
 }
 
 uint64_t CrcCalculator::update(uint64_t c, const unsigned char* bytes, int length) const noexcept {
