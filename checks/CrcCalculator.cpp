@@ -310,9 +310,12 @@ inline uint32_t byteStep(const Entry* t, uint32_t c, unsigned char b) noexcept {
     }
 }
 
-// Keeps the register of a chain of steps in one machine register: GCC
-// otherwise moves it between two from step to step of an unrolled chain and
-// pays a copy for each, a third of a one-table step's instructions.
+// Hands `v` on as a value the compiler cannot see through, held in a
+// machine register, and costs no instruction. The register of an unrolled
+// chain of steps then stays in one machine register (GCC otherwise moves it
+// between two from step to step and pays a copy for each, a third of a
+// one-table step's instructions), and an address or a byte so held is not
+// folded into the look-ups that use it.
 template <class Value>
 inline void keepInRegister(Value& v) noexcept {
 #if defined(__GNUC__)
