@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "tool/CommandForms.h"
@@ -57,28 +58,6 @@ void forEachCommand(const std::string& commandString, Visit visit) {
 
 }  // namespace
 
-namespace {
-// The next position of `ch` at or after `from`, remembering the last answer
-// so that all searches of one string together read it once.
-class NextPosition {
-public:
-    NextPosition(const std::string& text, char ch) : text_(text), ch_(ch) {}
-    size_t from(size_t start) {
-        if (known_ != std::string::npos && known_ >= start) return known_;
-        if (exhausted_) return std::string::npos;
-        known_ = text_.find(ch_, start);
-        exhausted_ = known_ == std::string::npos;
-        return known_;
-    }
-
-private:
-    const std::string& text_;
-    char ch_;
-    size_t known_ = std::string::npos;
-    bool exhausted_ = false;
-};
-}  // namespace
-
 // A window moves over the string instead of the rest being erased after
 // every command, so a chain of a million commands is cut in linear time.
 CutString cutCommands(const std::string& commandString) {
@@ -91,22 +70,35 @@ void cutCommands(const std::string& commandString, CutString& cut) {
     cut.commands.clear();
     cut.misplaced = false;
     cut.argumentsKept = false;
-    const std::string_view whole = commandString;
-    NextPosition nextOpen(commandString, '('), nextClose(commandString, ')');
-    size_t start = 0;
+    const char* const begin = commandString.data();
+    const char* const end = begin + commandString.size();
+    const auto next = [end](const char* from, char ch) {
+        return static_cast<const char*>(std::memchr(from, ch, static_cast<size_t>(end - from)));
+    };
+    // Each search goes on from where the last left off, so all of them
+    // together read the string once; a "(" found before stays found until
+    // the cut has passed it, and one not found is found no more.
+    const char* start = begin;
+    const char* open = next(start, '(');
+    const char* close = next(start, ')');
     for (;;) {
-        const size_t open = nextOpen.from(start);
-        const size_t close = nextClose.from(start);
-        if (open == std::string::npos || close == std::string::npos) {
-            cut.leftover = trimmedView(whole.substr(start));
+        if (open == nullptr || close == nullptr) {
+            cut.leftover = trimmedView(std::string_view(start, static_cast<size_t>(end - start)));
             return;
         }
         if (open < close)
-            cut.commands.push_back(
-                {trimmedArgument(whole.substr(start, open - start)), whole.substr(open + 1, close - open - 1), 0, {}});
+            cut.commands.push_back({trimmedArgument(std::string_view(start, static_cast<size_t>(open - start))),
+                                    std::string_view(open + 1, static_cast<size_t>(close - open - 1)), 0, {}});
         else
             cut.misplaced = true;
         start = close + 1;
+        // A line mostly ends at its last ")": nothing is left to search.
+        if (start == end) {
+            cut.leftover.clear();
+            return;
+        }
+        if (open < start) open = next(start, '(');
+        close = next(start, ')');
     }
 }
 
@@ -149,29 +141,6 @@ bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& 
 }
 
 }  // namespace detail
-
-std::string_view trimmedArgument(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };  // trimmedView's blanks
-    if (!text.empty() && !blank(text.front()) && !blank(text.back())) return text;
-    return trimmedView(text);
-}
-
-bool readPlainInteger(std::string_view text, double& value) {
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
-    const size_t digits = text.size() - i;
-    if (digits == 0 || digits > 15) return false;
-    std::int64_t n = 0;
-    for (; i < text.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
-        if (digit > 9) return false;
-        n = n * 10 + digit;
-    }
-    // strtod gives -0.0 for "-0", as this does.
-    value = negative ? -static_cast<double>(n) : static_cast<double>(n);
-    return true;
-}
 
 std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std::string>& names) {
     std::vector<size_t> first;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "tool/TextUtil.h"
 
 namespace comm_host {
 
@@ -38,15 +41,36 @@ CutString cutCommands(std::string&&) = delete;  // the pieces would outlive the 
 void cutCommands(const std::string& commandString, CutString& cut);
 void cutCommands(std::string&&, CutString&) = delete;
 
-// trimmedView, the common case of no blank at either end settled by two looks.
-std::string_view trimmedArgument(std::string_view text);
+// trimmedView, the common case of no blank at either end settled by two looks
+// where it is called (every argument of every line is trimmed).
+inline std::string_view trimmedArgument(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };  // trimmedView's blanks
+    if (!text.empty() && !blank(text.front()) && !blank(text.back())) return text;
+    return trimmedView(text);
+}
 
 // Whether `text` is a plain decimal integer ([+-] and up to 15 digits), and
 // then its value, which is exactly what strtod gives for it: below 10^15 the
 // digits add up to a double without rounding, and no locale has a say in a
 // text without a decimal point. False for anything else (a fraction, an
 // exponent, hexadecimal, blanks), which the library must read.
-bool readPlainInteger(std::string_view text, double& value);
+// Inline: the linter asks it of every numeric argument of every line.
+inline bool readPlainInteger(std::string_view text, double& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    const size_t digits = text.size() - i;
+    if (digits == 0 || digits > 15) return false;
+    std::int64_t n = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9) return false;
+        n = n * 10 + digit;
+    }
+    // strtod gives -0.0 for "-0", as this does.
+    value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    return true;
+}
 
 // Some commands (SENDANDRECV, READ) report a failure only in a status
 // variable, so the tool looks at them to decide whether a command failed.

@@ -2,32 +2,29 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "tool/TextUtil.h"
 
 namespace comm_host {
 namespace {
 
-using K = ArgumentKind;
-constexpr K T = K::Text;
-constexpr K N = K::Number;
-constexpr K O = K::Output;
-
 struct CodeName {
     int code;
     const char* name;
 };
+using Codes = std::initializer_list<CodeName>;
 
 struct Entry {
-    std::string_view keyword;
-    std::vector<std::vector<K>> forms;
-    std::vector<CodeName> results;   // the command's own codes
-    std::vector<CodeName> statuses;  // values of its status variable
-    bool free = false;
+    KeywordForms forms;
+    Codes results;   // the command's own codes
+    Codes statuses;  // values of its status variable
 };
 
 // Receive codes, shared by the receive commands, READ and SENDANDRECV.
-const std::vector<CodeName> RECEIVE = {
+constexpr Codes RECEIVE = {
     {-1, "wrong number of arguments"},
     {-2, "unusable end condition"},
     {-4, "no reply"},
@@ -35,54 +32,67 @@ const std::vector<CodeName> RECEIVE = {
 };
 // The configured receive's status (READ): the receive codes, and settings
 // that no reply can be kept by.
-const std::vector<CodeName> CONFIGURED_RECEIVE = {
+constexpr Codes CONFIGURED_RECEIVE = {
     {-1, "wrong number of arguments"}, {-2, "unusable end condition"}, {-4, "no reply"},
     {-5, "reply incomplete"},          {-6, "settings cannot keep a reply"},
 };
-const std::vector<CodeName> CHECK = {{-1, "wrong number of arguments"}, {-2, "not hexadecimal"}};
-const std::vector<CodeName> ENCODING = {
+constexpr Codes CHECK = {{-1, "wrong number of arguments"}, {-2, "not hexadecimal"}};
+constexpr Codes ENCODING = {
     {-1, "wrong number of arguments"}, {-2, "unusable source or swap flag"}, {-3, "conversion not available"}};
-const std::vector<CodeName> CRC = {{-1, "wrong number of arguments"}};
+constexpr Codes CRC = {{-1, "wrong number of arguments"}};
 
-const std::vector<Entry>& entries() {
-    static const std::vector<Entry> table = {
-        {"QOLT_WRITE", {}, {{1, "sent"}, {-3, "channel does not suit the protocol"}, {-5, "empty value"},
-                            {-6, "not hexadecimal"}, {-7, "nothing sent"}, {-8, "no '='"}}, {}, true},
-        {"READ", {{O}, {O, O}}, {{-5, "wrong number of arguments"}}, CONFIGURED_RECEIVE},
-        {"WRITE", {{T}, {T, O}}, {{-2, "not hexadecimal"}, {-3, "nothing sent"}, {-5, "wrong number of arguments"}},
-         {{-2, "not hexadecimal"}, {-3, "nothing sent"}}},
-        {"SENDANDRECV", {{T, O, O}}, {{1, "failed, see status"}, {-5, "wrong number of arguments"}},
-         {{-2, "not hexadecimal or unusable end condition"}, {-3, "nothing sent"}, {-4, "no reply"},
-          {-5, "reply incomplete"}, {-6, "settings cannot keep a reply"}}},
-        {"CHECKCRC", {{T, N, O}}, {{-5, "wrong number of arguments"}}, {}},
-        {"CHECKCRC1", {{T, N, N, O, O}}, {{1, "stored"}, {0, "bad arguments or data"}, {-1, "wrong number of arguments"}},
-         {{-1, "wrong number of arguments"}, {-2, "bad arguments or data"}}},
-        {"HSTR2FLOAT", {{T, O}}, {{-1, "no ',' or destination not numeric"}, {-2, "source is a numeric variable"}}, {},
-         true},
-        {"SETPARAM", {}, {{-2, "setting refused"}}, {}, true},
-        {"UTF8TOASCII", {{T, O, N}, {T, O, N, O}}, ENCODING, ENCODING},
-        {"UTF8TOUNICODE", {{T, O, N}, {T, O, N, O}}, ENCODING, ENCODING},
-        {"ASCIITOUTF8", {{T, O, N}, {T, O, N, O}}, ENCODING, ENCODING},
-        {"UNICODETOUTF8", {{T, O, N}, {T, O, N, O}}, ENCODING, ENCODING},
-        {"FORMATUTF8", {{T, O}, {T, O, N, O}}, ENCODING, ENCODING},
-        {"HEXSTRTOSTR", {{T, O, N, O}}, ENCODING, ENCODING},
-        {"RecvDataByLength", {{N, N, N, O, O}}, RECEIVE, RECEIVE},
-        {"RecvDataByStopChar", {{N, N, N, O, O}}, RECEIVE, RECEIVE},
-        {"RecvDataByTime", {{N, N, O, O}}, RECEIVE, RECEIVE},
-        {"RecvDataByStopCharOrLength", {{N, N, N, N, O, O}}, RECEIVE, RECEIVE},
-        {"RecvDataByStartCharAndStopChar", {{N, N, N, N, O, O}}, RECEIVE, RECEIVE},
-        {"RecvDataByStartStrAndStopStr", {{N, T, T, O, O}}, RECEIVE, RECEIVE},
-        {"SendData", {{N, T, O}}, {{-1, "wrong number of arguments"}, {-2, "not hexadecimal"}, {-3, "nothing sent"}},
-         {{-2, "not hexadecimal"}, {-3, "nothing sent"}}},
-        {"CheckSum", {{T, O, O}}, CHECK, CHECK},
-        {"ClearRecvBuff", {}, {}, {}, true},
-        {"CheckXor", {{T, O, O}}, CHECK, CHECK},
-        {"CRC8", {{T, T, T, T, O}}, CRC, {}},
-        {"CRC16", {{T, T, T, T, O}}, CRC, {}},
-        {"CRC32", {{T, T, T, T, O}}, CRC, {}},
-    };
-    return table;
+// The forms' letters: T text, N number, O output (ArgumentKind).
+constexpr Entry ENTRIES[] = {
+    {{"QOLT_WRITE", {}, true},
+     {{1, "sent"}, {-3, "channel does not suit the protocol"}, {-5, "empty value"}, {-6, "not hexadecimal"},
+      {-7, "nothing sent"}, {-8, "no '='"}},
+     {}},
+    {{"READ", {"O", "OO"}, false}, {{-5, "wrong number of arguments"}}, CONFIGURED_RECEIVE},
+    {{"WRITE", {"T", "TO"}, false},
+     {{-2, "not hexadecimal"}, {-3, "nothing sent"}, {-5, "wrong number of arguments"}},
+     {{-2, "not hexadecimal"}, {-3, "nothing sent"}}},
+    {{"SENDANDRECV", {"TOO"}, false},
+     {{1, "failed, see status"}, {-5, "wrong number of arguments"}},
+     {{-2, "not hexadecimal or unusable end condition"}, {-3, "nothing sent"}, {-4, "no reply"},
+      {-5, "reply incomplete"}, {-6, "settings cannot keep a reply"}}},
+    {{"CHECKCRC", {"TNO"}, false}, {{-5, "wrong number of arguments"}}, {}},
+    {{"CHECKCRC1", {"TNNOO"}, false},
+     {{1, "stored"}, {0, "bad arguments or data"}, {-1, "wrong number of arguments"}},
+     {{-1, "wrong number of arguments"}, {-2, "bad arguments or data"}}},
+    {{"HSTR2FLOAT", {}, true}, {{-1, "no ',' or destination not numeric"}, {-2, "source is a numeric variable"}}, {}},
+    {{"SETPARAM", {}, true}, {{-2, "setting refused"}}, {}},
+    {{"UTF8TOASCII", {"TON", "TONO"}, false}, ENCODING, ENCODING},
+    {{"UTF8TOUNICODE", {"TON", "TONO"}, false}, ENCODING, ENCODING},
+    {{"ASCIITOUTF8", {"TON", "TONO"}, false}, ENCODING, ENCODING},
+    {{"UNICODETOUTF8", {"TON", "TONO"}, false}, ENCODING, ENCODING},
+    {{"FORMATUTF8", {"TO", "TONO"}, false}, ENCODING, ENCODING},
+    {{"HEXSTRTOSTR", {"TONO"}, false}, ENCODING, ENCODING},
+    {{"RecvDataByLength", {"NNNOO"}, false}, RECEIVE, RECEIVE},
+    {{"RecvDataByStopChar", {"NNNOO"}, false}, RECEIVE, RECEIVE},
+    {{"RecvDataByTime", {"NNOO"}, false}, RECEIVE, RECEIVE},
+    {{"RecvDataByStopCharOrLength", {"NNNNOO"}, false}, RECEIVE, RECEIVE},
+    {{"RecvDataByStartCharAndStopChar", {"NNNNOO"}, false}, RECEIVE, RECEIVE},
+    {{"RecvDataByStartStrAndStopStr", {"NTTOO"}, false}, RECEIVE, RECEIVE},
+    {{"SendData", {"NTO"}, false},
+     {{-1, "wrong number of arguments"}, {-2, "not hexadecimal"}, {-3, "nothing sent"}},
+     {{-2, "not hexadecimal"}, {-3, "nothing sent"}}},
+    {{"CheckSum", {"TOO"}, false}, CHECK, CHECK},
+    {{"ClearRecvBuff", {}, true}, {}, {}},
+    {{"CheckXor", {"TOO"}, false}, CHECK, CHECK},
+    {{"CRC8", {"TTTTO"}, false}, CRC, {}},
+    {{"CRC16", {"TTTTO"}, false}, CRC, {}},
+    {{"CRC32", {"TTTTO"}, false}, CRC, {}},
+};
+constexpr size_t ENTRY_COUNT = sizeof ENTRIES / sizeof ENTRIES[0];
+
+constexpr bool formsFit() {
+    for (size_t place = 0; place < ENTRY_COUNT; ++place)
+        if (ENTRIES[place].forms.forms[0].size() > MOST_FORM_ARGUMENTS ||
+            ENTRIES[place].forms.forms[1].size() > MOST_FORM_ARGUMENTS)
+            return false;
+    return true;
 }
+static_assert(formsFit(), "a form takes more arguments than MOST_FORM_ARGUMENTS");
 
 // The catalogue's names, each a keyword of its own taking (data, result).
 constexpr std::string_view CATALOGUE[] = {
@@ -94,17 +104,101 @@ constexpr std::string_view CATALOGUE[] = {
     "CRC-16/XMODEM", "CRC-32", "CRC-32/BZIP2", "CRC-32C", "CRC-32D", "CRC-32/JAMCRC", "CRC-32/MPEG-2",
     "CRC-32/POSIX", "CRC-32Q", "CRC-32/XFER",
 };
+constexpr size_t CATALOGUE_COUNT = sizeof CATALOGUE / sizeof CATALOGUE[0];
+constexpr Entry CATALOGUE_ENTRY{{"", {"TO"}, false}, CRC, {}};
 
-const Entry* entryOf(std::string_view name) {
-    for (const Entry& e : entries())
-        if (sameKeyword(name, e.keyword)) return &e;
-    static const Entry catalogueEntry{"", {{T, O}}, CRC, {}};
-    for (const std::string_view crc : CATALOGUE)
-        if (sameKeyword(name, crc)) return &catalogueEntry;
-    return nullptr;
+// The name of the place-th name: the keywords first, then the catalogue.
+constexpr std::string_view nameAt(size_t place) {
+    return place < ENTRY_COUNT ? ENTRIES[place].forms.keyword : CATALOGUE[place - ENTRY_COUNT];
 }
 
-std::string lookup(const std::vector<CodeName>& names, int code) {
+// No keyword is shorter or longer: such a name is none without a look at its bytes.
+constexpr size_t SHORTEST = 4;
+constexpr size_t LONGEST = 30;
+constexpr bool lengthsHold() {
+    for (size_t place = 0; place < ENTRY_COUNT + CATALOGUE_COUNT; ++place)
+        if (nameAt(place).size() < SHORTEST || nameAt(place).size() > LONGEST) return false;
+    return true;
+}
+static_assert(lengthsHold(), "a keyword is shorter or longer than SHORTEST and LONGEST allow");
+
+// The length and four bytes (the first, the middle one, the last two) tell
+// every keyword apart; bit 5 set on each makes both cases of a letter alike
+// (sameKeyword then decides). A few operations whatever the length.
+constexpr std::uint32_t foldedHash(std::string_view name) {
+    const size_t n = name.size();
+    const auto at = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i]) | 0x20u); };
+    const std::uint32_t bytes = at(0) | at(n / 2) << 8 | at(n - 2) << 16 | at(n - 1) << 24;
+    return ((bytes ^ static_cast<std::uint32_t>(n) * 16777619u) * 2654435761u) >> 24;
+}
+
+// Open addressing, at most about a third full, so that most names (and most
+// names that are no keyword) are settled at the first slot. A free slot has
+// no entry.
+constexpr size_t SLOTS = 256;  // foldedHash gives 8 bits
+static_assert(3 * (ENTRY_COUNT + CATALOGUE_COUNT) < SLOTS, "the keyword table is too full");
+struct Slot {
+    std::string_view name;
+    const Entry* entry;
+};
+struct SlotTable {
+    Slot slot[SLOTS];
+};
+constexpr SlotTable slotTable() {
+    SlotTable table{};
+    for (size_t place = 0; place < ENTRY_COUNT + CATALOGUE_COUNT; ++place) {
+        size_t at = foldedHash(nameAt(place));
+        while (table.slot[at].entry != nullptr) at = (at + 1) % SLOTS;
+        table.slot[at] = {nameAt(place), place < ENTRY_COUNT ? &ENTRIES[place] : &CATALOGUE_ENTRY};
+    }
+    return table;
+}
+constexpr SlotTable SLOT_TABLE = slotTable();
+
+// Of two names of one length. Out of the way of the lookup of a keyword
+// typed as the reference writes it, which needs no case folded.
+#if defined(__GNUC__)
+__attribute__((noinline, cold))
+#endif
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] &&
+            std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+template <typename Word>
+Word wordAt(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The same bytes, at least 4 of them, compared a word at a time (the last
+// word overlapping the one before).
+bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n < 8)
+        return wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b) &&
+               wordAt<std::uint32_t>(a + n - 4) == wordAt<std::uint32_t>(b + n - 4);
+    for (size_t i = 0; i + 8 < n; i += 8)
+        if (wordAt<std::uint64_t>(a + i) != wordAt<std::uint64_t>(b + i)) return false;
+    return wordAt<std::uint64_t>(a + n - 8) == wordAt<std::uint64_t>(b + n - 8);
+}
+
+const Entry* entryOf(std::string_view name) {
+    const size_t n = name.size();
+    if (n < SHORTEST || n > LONGEST) return nullptr;
+    for (size_t at = foldedHash(name);; at = (at + 1) % SLOTS) {
+        const Slot& slot = SLOT_TABLE.slot[at];
+        if (slot.entry == nullptr) return nullptr;
+        // Mostly typed as the reference writes it: settled by a few words.
+        if (slot.name.size() == n && (sameBytes(name.data(), slot.name.data(), n) || sameIgnoringCase(name, slot.name)))
+            return slot.entry;
+    }
+}
+
+std::string lookup(const Codes& names, int code) {
     for (const CodeName& c : names)
         if (c.code == code) return c.name;
     return {};
@@ -112,25 +206,11 @@ std::string lookup(const std::vector<CodeName>& names, int code) {
 
 }  // namespace
 
-bool sameKeyword(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool sameKeyword(std::string_view a, std::string_view b) { return a.size() == b.size() && sameIgnoringCase(a, b); }
 
-std::vector<CommandForm> formsOf(const std::string& name) {
-    std::vector<CommandForm> result;
+const KeywordForms* formsOf(std::string_view name) {
     const Entry* e = entryOf(name);
-    if (e == nullptr) return result;
-    const std::string keyword = !e->keyword.empty() ? std::string(e->keyword) : trimmed(name);
-    if (e->free || e->forms.empty()) {
-        result.push_back({keyword, {}, true});
-        return result;
-    }
-    for (const std::vector<K>& form : e->forms) result.push_back({keyword, form, false});
-    return result;
+    return e == nullptr ? nullptr : &e->forms;
 }
 
 bool isKeyword(const std::string& name) { return entryOf(trimmedView(name)) != nullptr; }

@@ -4,33 +4,40 @@
 // likely typos before a command runs; it never decides what runs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace comm_host {
 
-// One argument of a command form.
-enum class ArgumentKind {
-    Text,    // read as text: a string variable or a literal
-    Number,  // read as a number: a numeric variable or a literal number
-    Output,  // a variable the command stores into
-    Any,     // not looked at by the tool (ClearRecvBuff, SETPARAM, QOLT_WRITE)
+// One argument of a command form; its value is the letter that stands for
+// it in a form's text (KeywordForms).
+enum class ArgumentKind : char {
+    Text = 'T',    // read as text: a string variable or a literal
+    Number = 'N',  // read as a number: a numeric variable or a literal number
+    Output = 'O',  // a variable the command stores into
 };
 
-struct CommandForm {
-    std::string keyword;                 // as the reference writes it
-    std::vector<ArgumentKind> arguments;  // empty with `free`: any text
-    bool free = false;                    // the arguments are not cut at ","
+// The forms of one keyword, kept as data made at compile time: the text of a
+// form holds one ArgumentKind letter an argument ("TNNOO"), and an empty text
+// is no form.
+struct KeywordForms {
+    std::string_view keyword;   // as the reference writes it; empty for a catalogue name
+    std::string_view forms[2];  // several for commands with optional arguments
+    bool free;                  // the arguments are any text, not cut at ","
 };
+
+// No form takes more arguments (the table holds it at compile time).
+constexpr size_t MOST_FORM_ARGUMENTS = 6;
 
 // equalsIgnoreCase on views: a keyword is matched without a string built
 // for it, and with the lengths compared first.
 bool sameKeyword(std::string_view a, std::string_view b);
 
-// The forms of `name` (any case; several for commands with optional
-// arguments), empty for a name that is no keyword.
-std::vector<CommandForm> formsOf(const std::string& name);
+// The forms of `name` (any case, as it stands: not trimmed), null for a name
+// that is no keyword. Found through a hash table made at compile time, so a
+// line's keyword costs one hash and one compare.
+const KeywordForms* formsOf(std::string_view name);
 bool isKeyword(const std::string& name);
 
 // What a code means: `code` is what the command returned (negative as the

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "tool/CommandArguments.h"
 #include "tool/CommandForms.h"
@@ -38,7 +41,35 @@ size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::string ordinal(size_t index) { return "argument " + std::to_string(index + 1); }
+// A warning is the rare case: its text is put together out of the way of
+// the checks, which stay small.
+#if defined(__GNUC__)
+#define COMM_HOST_COLD __attribute__((noinline, cold))
+#else
+#define COMM_HOST_COLD
+#endif
+
+COMM_HOST_COLD void warn(std::vector<std::string>& warnings, std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    warnings.push_back(std::move(text));
+}
+
+// A warning about an argument, after where it points: "READ argument 2".
+COMM_HOST_COLD void warnArgument(std::vector<std::string>& warnings, std::string_view keyword, size_t index,
+                                 std::initializer_list<std::string_view> parts) {
+    std::string text = std::string(keyword) + " argument " + std::to_string(index + 1);
+    for (const std::string_view part : parts) text += part;
+    warnings.push_back(std::move(text));
+}
+
+COMM_HOST_COLD void warnCount(std::vector<std::string>& warnings, std::string_view keyword, const KeywordForms& forms,
+                              size_t count) {
+    std::string counts;
+    for (const std::string_view f : forms.forms)
+        if (!f.empty()) counts += (counts.empty() ? "" : " or ") + std::to_string(f.size());
+    warn(warnings, {keyword, " takes ", counts, " arguments, not ", std::to_string(count)});
+}
 
 // FNV-1a: a few operations a byte, and names are short.
 size_t hashOf(std::string_view text) {
@@ -78,11 +109,15 @@ void Linter::index() {
     }
 }
 
-const DATATYPE* Linter::typeOf(std::string_view name) const {
+inline const DATATYPE* Linter::typeOf(std::string_view name) const {
     const size_t mask = slots_.size() - 1;
     for (size_t at = hashOf(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-        const auto& entry = declared_[slots_[at] - 1];
-        if (entry.first == name) return &entry.second;
+        const auto& [declared, type] = declared_[slots_[at] - 1];
+        // Names are a few bytes: compared here rather than by a call to memcmp.
+        if (declared.size() != name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && declared[k] == name[k]) ++k;
+        if (k == name.size()) return &type;
     }
     return nullptr;
 }
@@ -106,16 +141,11 @@ std::vector<std::string> Linter::check(const std::string& line) {
 }
 
 std::vector<std::string> Linter::check(const std::string& line, std::optional<CutString>& cut) {
-    const std::string_view text = trimmedView(line);
+    const std::string_view text = trimmedArgument(line);
     // A line with a NUL byte is refused as a whole; that message says enough.
     if (text.empty() || text[0] == '#' || text.find('\0') != std::string_view::npos) return {};
     if (text[0] == ':') {
-        if (text.compare(0, 5, ":var ") == 0) {
-            NamedValue variable;
-            std::string error;
-            if (parseVariableDeclaration(std::string(trimmedView(text.substr(5))), variable, error))
-                declare(variable.name, variable.value.type);
-        }
+        checkDirective(text);
         return {};
     }
     // The blanks around the line fall to the first name and the leftover,
@@ -129,80 +159,143 @@ std::vector<std::string> Linter::check(const std::string& line, std::optional<Cu
     return warnings;
 }
 
+namespace {
+
+// Of a list longer than any form only the count and the last are wanted.
+constexpr size_t MOST_ARGUMENTS = MOST_FORM_ARGUMENTS;
+
+bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // isspace in the C locale
+
+// A view's parts, left unset until written: the pieces of a line are set one
+// by one as they are cut.
+struct Piece {
+    const char* data;
+    size_t size;
+    std::string_view view() const { return {data, size}; }
+};
+
+}  // namespace
+
+void Linter::checkDirective(std::string_view text) {
+    if (text.compare(0, 5, ":var ") == 0) {
+        NamedValue variable;
+        std::string error;
+        if (parseVariableDeclaration(std::string(trimmedView(text.substr(5))), variable, error))
+            declare(variable.name, variable.value.type);
+    }
+}
+
 void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) const {
     const bool chain = cut.commands.size() > 1;
-    std::vector<std::string_view>& items = items_;
+    // A line of one command keeps its arguments for the session.
+    const bool keep = !chain;
+    // A chain mostly repeats its keywords: within the line, the forms are
+    // looked up again only for another one.
+    bool looked = false;
+    std::string_view lookedUp;
+    const KeywordForms* forms = nullptr;
     for (CutCommand& c : cut.commands) {
-        // A chain, and a run of lines, mostly repeat their keywords: the
-        // forms are looked up again only for another one.
-        if (!formsKnown_ || c.name != formsName_) {
-            formsName_ = c.name;
-            forms_ = formsOf(formsName_);
-            formsKnown_ = true;
+        if (!looked || c.name != lookedUp) {
+            looked = true;
+            lookedUp = c.name;
+            forms = formsOf(c.name);
         }
-        const std::vector<CommandForm>& forms = forms_;
-        if (forms.empty()) {
-            warnings.push_back("unknown keyword '" + std::string(c.name) + "'" + (chain ? " in the chain" : "") +
-                               " (the driver reports 2 for it)");
+        if (forms == nullptr) {
+            warn(warnings,
+                 {"unknown keyword '", c.name, "'", chain ? " in the chain" : "", " (the driver reports 2 for it)"});
             continue;
         }
-        if (forms.front().free) continue;
-        splitInto(c.args, ',', items);
-        c.argumentCount = items.size();
-        c.lastArgument = items.back();
-        const auto form = std::find_if(forms.begin(), forms.end(),
-                                       [&](const CommandForm& f) { return f.arguments.size() == items.size(); });
-        if (form == forms.end()) {
-            std::string counts;
-            for (const CommandForm& f : forms)
-                counts += (counts.empty() ? "" : " or ") + std::to_string(f.arguments.size());
-            warnings.push_back(forms.front().keyword + " takes " + counts + " arguments, not " +
-                               std::to_string(items.size()));
+        if (forms->free) continue;
+        // The arguments as the driver cuts them at ",", untrimmed (only the
+        // first `count` are set).
+        Piece items[MOST_ARGUMENTS];
+        size_t count = 0;
+        const char* from = c.args.data();
+        const char* const end = from + c.args.size();
+        for (;;) {
+            const char* comma = static_cast<const char*>(std::memchr(from, ',', static_cast<size_t>(end - from)));
+            const std::string_view piece(from, static_cast<size_t>((comma != nullptr ? comma : end) - from));
+            if (count < MOST_ARGUMENTS) items[count] = {piece.data(), piece.size()};
+            ++count;
+            if (comma == nullptr) {
+                c.lastArgument = piece;
+                break;
+            }
+            from = comma + 1;
+        }
+        c.argumentCount = count;
+        // A catalogue name is its own keyword, as typed.
+        const std::string_view keyword = forms->keyword.empty() ? c.name : forms->keyword;
+        const std::string_view form = forms->forms[0].size() == count   ? forms->forms[0]
+                                      : forms->forms[1].size() == count ? forms->forms[1]
+                                                                        : std::string_view();
+        if (form.empty()) {
+            warnCount(warnings, keyword, *forms, count);
             continue;
         }
-        // A line of one command keeps its arguments for the session.
-        const bool keep = cut.commands.size() == 1;
-        if (keep) cut.arguments.clear();
-        for (size_t i = 0; i < items.size(); ++i) {
-            // Each name is looked up where its kind asks for it, as it stands in the line.
-            const std::string_view item = trimmedArgument(items[i]);
-            if (keep) cut.arguments.push_back(item);
-            const auto where = [&] { return forms.front().keyword + " " + ordinal(i); };
-            switch (form->arguments[i]) {
+        // Each name is looked up where its kind asks for it, as it stands in the line.
+        // A line of one command keeps them trimmed for the session: they are
+        // trimmed into its storage.
+        std::string_view ownItems[MOST_ARGUMENTS];
+        std::string_view* trimmedItems = ownItems;
+        if (keep) {
+            cut.arguments.resize(count);
+            trimmedItems = cut.arguments.data();
+        }
+        // The loops over the arguments are not unrolled: their code stays
+        // small, and so stays in the instruction cache beside the session's
+        // and the driver's (callgrind's cache model: about half the misses).
+#pragma GCC unroll 1
+        for (size_t i = 0; i < count; ++i) trimmedItems[i] = trimmedArgument(items[i].view());
+#pragma GCC unroll 1
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view item = trimmedItems[i];
+            switch (static_cast<ArgumentKind>(form[i])) {
                 case ArgumentKind::Output:
-                    if (typeOf(item) == nullptr && looksLikeName(item)) {
-                        const std::string suggestion = closestName(item);
-                        warnings.push_back(where() + ": '" + std::string(item) + "' names no declared variable" +
-                                           (suggestion.empty() ? "" : " (did you mean '" + suggestion + "'?)"));
-                    }
+                    if (typeOf(item) == nullptr && looksLikeName(item)) warnUndeclared(warnings, keyword, i, item);
                     break;
                 case ArgumentKind::Number: {
                     // The driver cuts at "," without trimming what stands before it.
-                    const std::string_view raw = items[i];
-                    if (i + 1 < items.size() && !raw.empty() && std::isspace(static_cast<unsigned char>(raw.back())))
-                        warnings.push_back(where() + ": a blank before the ',' in a numeric argument ('" + std::string(raw) + "')");
+                    const std::string_view raw = items[i].view();
+                    if (i + 1 < count && !raw.empty() && blank(raw.back()))
+                        warnArgument(warnings, keyword, i,
+                                     {": a blank before the ',' in a numeric argument ('", raw, "')"});
                     double number = 0;
                     // A plain number is one, unless some variable has it as its name.
-                    if (!integerNamed_ && readPlainInteger(item, number)) break;
-                    if (const DATATYPE* declared = typeOf(item)) {
-                        if (*declared == DATATYPE_STRING)
-                            warnings.push_back(where() + ": '" + std::string(item) + "' is a string variable; a number is read here");
-                    } else if (!readPlainInteger(item, number) && !parseDouble(std::string(item), number)) {
-                        warnings.push_back(where() + ": '" + std::string(item) + "' is not a number");
-                    }
+                    if (integerNamed_ || !readPlainInteger(item, number)) checkNumber(warnings, keyword, i, item);
                     break;
                 }
                 case ArgumentKind::Text:
-                case ArgumentKind::Any:
                     break;
             }
         }
         cut.argumentsKept = keep;
     }
     if (cut.commands.empty())
-        warnings.push_back("no '(' and ')': this is no command string and nothing of it runs");
+        warn(warnings, {"no '(' and ')': this is no command string and nothing of it runs"});
     else if (!cut.leftover.empty())
-        warnings.push_back("'" + cut.leftover + "' after the last ')' is no command: nothing of it runs");
+        warn(warnings, {"'", cut.leftover, "' after the last ')' is no command: nothing of it runs"});
+}
+
+void Linter::checkNumber(std::vector<std::string>& warnings, std::string_view keyword, size_t index,
+                         std::string_view item) const {
+    double number = 0;
+    if (const DATATYPE* declared = typeOf(item)) {
+        if (*declared == DATATYPE_STRING)
+            warnArgument(warnings, keyword, index, {": '", item, "' is a string variable; a number is read here"});
+    } else if (!readPlainInteger(item, number) && !parseDouble(std::string(item), number)) {
+        warnArgument(warnings, keyword, index, {": '", item, "' is not a number"});
+    }
+}
+
+COMM_HOST_COLD void Linter::warnUndeclared(std::vector<std::string>& warnings, std::string_view keyword, size_t index,
+                                           std::string_view item) const {
+    const std::string suggestion = closestName(item);
+    if (suggestion.empty())
+        warnArgument(warnings, keyword, index, {": '", item, "' names no declared variable"});
+    else
+        warnArgument(warnings, keyword, index,
+                     {": '", item, "' names no declared variable (did you mean '", suggestion, "'?)"});
 }
 
 }  // namespace comm_host

@@ -34,8 +34,16 @@ public:
     std::vector<std::string> check(std::string&&, std::optional<CutString>&) = delete;  // the cut would outlive the line
 
 private:
+    // A directive: a :var declares its name for the lines after it.
+    void checkDirective(std::string_view text);
     // Leaves in `cut` what it read of each command's arguments.
     void checkCommand(CutString& cut, std::vector<std::string>& warnings) const;
+    // A numeric argument that is no plain integer: a variable, or a number
+    // the library reads.
+    void checkNumber(std::vector<std::string>& warnings, std::string_view keyword, size_t index,
+                     std::string_view item) const;
+    void warnUndeclared(std::vector<std::string>& warnings, std::string_view keyword, size_t index,
+                        std::string_view item) const;
     std::string closestName(std::string_view name) const;
     // The declared type of `name`, or null.
     const DATATYPE* typeOf(std::string_view name) const;
@@ -50,13 +58,6 @@ private:
     std::vector<std::pair<std::string, DATATYPE>> declared_;
     std::vector<unsigned> slots_;
     bool integerNamed_ = false;  // a declared name reads as a plain integer (readPlainInteger)
-    // The forms of the keyword checked last (formsOf builds them anew).
-    mutable std::string formsName_;
-    mutable std::vector<CommandForm> forms_;
-    mutable bool formsKnown_ = false;
-    // Views of one command's arguments; kept, so that a line of its own
-    // does not allocate them again.
-    mutable std::vector<std::string_view> items_;
 };
 
 }  // namespace comm_host
