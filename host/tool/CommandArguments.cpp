@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "tool/CommandForms.h"
@@ -38,6 +40,42 @@ constexpr StatusForm STATUS_FORMS[] = {
     {"CheckSum", 3},
     {"CheckXor", 3},
 };
+
+// The forms of each length, as bits of STATUS_FORMS: a keyword is compared
+// only with the few forms of its own length.
+constexpr size_t LONGEST_FORM = 31;
+struct FormsBySize {
+    std::uint32_t bits[LONGEST_FORM + 1] = {};
+};
+constexpr FormsBySize formsBySize() {
+    FormsBySize by;
+    for (size_t i = 0; i < std::size(STATUS_FORMS); ++i) by.bits[STATUS_FORMS[i].keyword.size()] |= std::uint32_t{1} << i;
+    return by;
+}
+constexpr FormsBySize FORMS_BY_SIZE = formsBySize();
+static_assert(std::size(STATUS_FORMS) <= 32, "a form is a bit of FormsBySize");
+
+// Names and keywords are a few bytes: compared here rather than by a call
+// to memcmp, eight at a time from eight on (the last eight read again where
+// the length is no multiple of eight).
+bool sameName(std::string_view item, std::string_view name) {
+    const size_t size = item.size();
+    if (size != name.size()) return false;
+    if (size < 8) {
+        for (size_t k = 0; k < size; ++k)
+            if (item[k] != name[k]) return false;
+        return true;
+    }
+    std::uint64_t a, b;
+    for (size_t k = 0; k + 8 < size; k += 8) {
+        std::memcpy(&a, item.data() + k, sizeof a);
+        std::memcpy(&b, name.data() + k, sizeof b);
+        if (a != b) return false;
+    }
+    std::memcpy(&a, item.data() + size - 8, sizeof a);
+    std::memcpy(&b, name.data() + size - 8, sizeof b);
+    return a == b;
+}
 
 // Each argument of `args` (cut at every ","), trimmed, in order; no copies.
 template <typename Visit>
@@ -125,8 +163,13 @@ std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
 namespace detail {
 
 size_t statusArgumentCount(std::string_view keyword) {
-    for (const StatusForm& form : STATUS_FORMS)
-        if (sameKeyword(keyword, form.keyword)) return form.argumentCount;
+    if (keyword.size() > LONGEST_FORM) return 0;
+    for (std::uint32_t left = FORMS_BY_SIZE.bits[keyword.size()]; left != 0; left &= left - 1) {
+        const StatusForm& form = STATUS_FORMS[__builtin_ctz(left)];
+        // Most keywords are written as the table has them; any other
+        // spelling is left to sameKeyword.
+        if (sameName(keyword, form.keyword) || sameKeyword(keyword, form.keyword)) return form.argumentCount;
+    }
     return 0;
 }
 
@@ -185,13 +228,7 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     first.assign(names.size(), SIZE_MAX);
     size_t left = names.size();
     if (left == 0) return;
-    // Names are a few bytes: compared here rather than by a call to memcmp.
-    const auto same = [](std::string_view item, std::string_view name) {
-        if (item.size() != name.size()) return false;
-        for (size_t k = 0; k < item.size(); ++k)
-            if (item[k] != name[k]) return false;
-        return true;
-    };
+    const auto same = sameName;
     if (cut.argumentsKept) {
         // The arguments of one command are a handful: each name is sought
         // among them, most told apart by their length alone.
@@ -230,6 +267,105 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
             start = at + 1;
         }
         ++index;
+    }
+}
+
+void readStoredNames(const CutString& cut, const std::vector<std::string_view>& names, bool needFirst,
+                     StoredNamesRead& read) {
+    std::vector<StatusMention>& statuses = read.statuses;
+    statuses.clear();
+    const size_t count = names.size();
+    if (count == 0) return;
+    const auto status = [&](std::string_view keyword, std::string_view name) {
+        for (size_t i = 0; i < count; ++i)
+            if (sameName(name, names[i])) {
+                // The last status kept for this variable: a chain of a
+                // thousand commands keeps a handful, one a variable or so.
+                for (size_t k = statuses.size(); k-- > 0;)
+                    if (statuses[k].variable == i) {
+                        if (statuses[k].keyword == keyword) return;
+                        break;
+                    }
+                statuses.push_back({keyword, i});
+                return;
+            }
+    };
+    // A chain mostly repeats its keyword: the form is looked up again only
+    // for another one.
+    std::string_view formKeyword;
+    size_t form = 0;
+    bool formKnown = false;
+    const auto formOf = [&](std::string_view keyword) {
+        if (!formKnown || keyword != formKeyword) {
+            formKeyword = keyword;
+            form = detail::statusArgumentCount(keyword);
+            formKnown = true;
+        }
+        return form;
+    };
+    std::vector<size_t>& first = read.first;
+    size_t left = 0;
+    size_t shortest = SIZE_MAX;
+    size_t longest = 0;
+    if (needFirst) {
+        if (first.size() != count) first.resize(count);
+        left = count;
+        for (size_t i = 0; i < count; ++i) {
+            first[i] = SIZE_MAX;
+            shortest = std::min(shortest, names[i].size());
+            longest = std::max(longest, names[i].size());
+        }
+    }
+    if (cut.argumentsKept && cut.commands.size() == 1) {
+        // The arguments of one command, cut already: each name is sought
+        // among them, most told apart by their length alone.
+        const std::vector<std::string_view>& items = cut.arguments;
+        for (size_t i = 0; i < left; ++i)
+            for (size_t index = 0; index < items.size(); ++index)
+                if (sameName(items[index], names[i])) {
+                    first[i] = index;
+                    break;
+                }
+        // Its status is its last argument, trimmed already, when it has as
+        // many as the status form.
+        const CutCommand& command = cut.commands.front();
+        const size_t statusCount = detail::statusArgumentCount(command.name);
+        if (statusCount != 0 && items.size() == statusCount) status(command.name, items.back());
+        return;
+    }
+    size_t index = 0;
+    for (const CutCommand& command : cut.commands) {
+        const size_t statusCount = formOf(command.name);
+        std::string_view last;
+        bool hasStatus = false;
+        if (left != 0) {
+            // The arguments are cut once for the names and the status both.
+            const std::string_view args = command.args;
+            size_t items = 0;
+            for (size_t start = 0;; ++index) {
+                const size_t at = args.find(',', start);
+                const size_t end = at == std::string_view::npos ? args.size() : at;
+                last = trimmedArgument(args.substr(start, end - start));
+                ++items;
+                // An item of another length than every name is none of them
+                // (a chain's data mostly is): it is not compared.
+                if (left != 0 && last.size() >= shortest && last.size() <= longest)
+                    for (size_t i = 0; i < count; ++i)
+                        if (first[i] == SIZE_MAX && sameName(last, names[i])) {
+                            first[i] = index;
+                            --left;
+                        }
+                if (at == std::string_view::npos) break;
+                start = at + 1;
+            }
+            ++index;
+            if (statusCount != 0)
+                hasStatus = command.argumentCount != 0 ? detail::lastOfArguments(command, statusCount, last)
+                                                       : items == statusCount;
+        } else if (statusCount != 0) {
+            hasStatus = detail::lastOfArguments(command, statusCount, last);
+        }
+        if (hasStatus) status(command.name, last);
     }
 }
 

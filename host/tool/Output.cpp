@@ -100,23 +100,41 @@ void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) 
     });
 }
 
-// Whether the `size` bytes at `bytes` are all plain (escape_runs::isPlain):
-// eight a step, the last eight read again where the length is no multiple
-// of eight.
+// Whether the `size` bytes at `bytes` (a short text) are all plain
+// (escape_runs::isPlain): sixteen a step where the machine has them, eight
+// or four otherwise, the last step reading again what the one before read
+// where the length is no multiple of it.
 template <bool DelIsPlain>
 bool allPlain(const char* bytes, size_t size) {
-    if (size < 8) {
-        for (size_t i = 0; i < size; ++i)
-            if (!escape_runs::isPlain<DelIsPlain>(static_cast<unsigned char>(bytes[i]))) return false;
-        return true;
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto stops = [](const char* at) {
+            return escape_runs::stops16<DelIsPlain>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        };
+        for (size_t i = 0; i + 16 < size; i += 16)
+            if (stops(bytes + i) != 0) return false;
+        return stops(bytes + size - 16) == 0;
     }
+#endif
     std::uint64_t x;
-    for (size_t i = 0; i + 8 <= size; i += 8) {
-        std::memcpy(&x, bytes + i, sizeof x);
-        if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&x, bytes + i, sizeof x);
+            if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+        }
+        std::memcpy(&x, bytes + size - 8, sizeof x);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
     }
-    std::memcpy(&x, bytes + size - 8, sizeof x);
-    return escape_runs::stops8<DelIsPlain>(x) == 0;
+    if (size >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, bytes, sizeof low);
+        std::memcpy(&high, bytes + size - 4, sizeof high);
+        x = low | (std::uint64_t{high} << 32);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
+    }
+    for (size_t i = 0; i < size; ++i)
+        if (!escape_runs::isPlain<DelIsPlain>(static_cast<unsigned char>(bytes[i]))) return false;
+    return true;
 }
 
 // What a short text shown takes: the command and the values of a line are
@@ -182,8 +200,29 @@ protected:
             return;
         }
         room(size);
-        std::memcpy(gathered_ + count_, text, size);
+        copy(gathered_ + count_, text, size);
         count_ += size;
+    }
+    // A piece is mostly a name or a short value: copied by two moves that
+    // overlap rather than by a call.
+    static void copy(char* to, const char* from, size_t size) {
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else if (size < 4) {
+            for (size_t i = 0; i < size; ++i) to[i] = from[i];
+        } else {
+            std::memcpy(to, from, size);
+        }
     }
     // As std::to_string writes it.
     void number(int n) {
@@ -397,13 +436,20 @@ struct Members {
 // into a "hex" member so that nothing is lost.
 using HexMembers = Members<const std::string*>;
 
+// A value as an outcome holds it, or as a line shows it where it stands.
+const std::string& nameOf(const NamedValue& v) { return v.name; }
+const Value& valueOf(const NamedValue& v) { return v.value; }
+const std::string& nameOf(const ShownValue& v) { return *v.name; }
+const Value& valueOf(const ShownValue& v) { return *v.value; }
+
 // Whether no name comes twice among a handful of values; many are not
 // looked at.
-bool distinctNames(const std::vector<NamedValue>& values) {
+template <class Values>
+bool distinctNames(const Values& values) {
     if (values.size() > 16) return false;
     for (size_t i = 1; i < values.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (values[i].name == values[j].name) return false;
+            if (nameOf(values[i]) == nameOf(values[j])) return false;
     return true;
 }
 
@@ -411,33 +457,34 @@ bool distinctNames(const std::vector<NamedValue>& values) {
 // first place), and the hex of every string among them that is not UTF-8,
 // in their order, the library's way: the hex of a value given again is
 // kept if that value was not UTF-8.
-void appendValues(JsonLine& json, const std::vector<NamedValue>& values, HexMembers& hex) {
+template <class Values>
+void appendValues(JsonLine& json, const Values& values, HexMembers& hex) {
     if (distinctNames(values)) {
         // What a command line stores: each name once, so every value is
         // written where it stands and nothing is kept on the heap for it.
         json.open('{');
-        for (const NamedValue& v : values) {
-            json.key(v.name);
-            if (!json.value(v.value)) hex.set(v.name, &v.value.stringValue);
+        for (const auto& v : values) {
+            json.key(nameOf(v));
+            if (!json.value(valueOf(v))) hex.set(nameOf(v), &valueOf(v).stringValue);
         }
         json.close('}');
         return;
     }
     Members<size_t> members;
-    for (size_t i = 0; i < values.size(); ++i) members.set(values[i].name, i);
+    for (size_t i = 0; i < values.size(); ++i) members.set(nameOf(values[i]), i);
     enum : signed char { UNSEEN = -1 };
     std::vector<signed char> wellFormed(values.size(), UNSEEN);
     json.open('{');
     for (const auto& member : members.list) {
         json.key(member.first);
-        wellFormed[member.second] = json.value(values[member.second].value) ? 1 : 0;
+        wellFormed[member.second] = json.value(valueOf(values[member.second])) ? 1 : 0;
     }
     json.close('}');
     for (size_t i = 0; i < values.size(); ++i) {
-        const Value& value = values[i].value;
+        const Value& value = valueOf(values[i]);
         if (value.type != DATATYPE_STRING) continue;
         const bool utf8 = wellFormed[i] == UNSEEN ? isValidUtf8(value.stringValue) : wellFormed[i] == 1;
-        if (!utf8) hex.set(values[i].name, &value.stringValue);
+        if (!utf8) hex.set(nameOf(values[i]), &value.stringValue);
     }
 }
 
@@ -475,9 +522,10 @@ size_t textSize(const Value& value) { return value.type == DATATYPE_STRING ? val
 
 // What the line will about take: its texts, a little for escapes, the rest,
 // and the line's end that the session adds.
-size_t expectedJsonSize(const Outcome& outcome) {
-    size_t texts = outcome.command.size() + textSize(outcome.write.value);
-    for (const NamedValue& v : outcome.changed) texts += v.name.size() + textSize(v.value);
+template <class Values>
+size_t expectedJsonSize(const Outcome& outcome, const std::string& command, const Values& values) {
+    size_t texts = command.size() + textSize(outcome.write.value);
+    for (const auto& v : values) texts += nameOf(v).size() + textSize(valueOf(v));
     for (const ChannelDelivery& d : outcome.deliveries) texts += textSize(d.value);
     return texts + texts / 16 + 512;
 }
@@ -526,11 +574,15 @@ std::string formatText(const Outcome& outcome, bool color) {
     return line;
 }
 
-void appendText(std::string& line, const Outcome& outcome, bool color) {
+namespace {
+
+template <class Values>
+void appendTextOf(std::string& line, const Outcome& outcome, const std::string& command, const Values& values,
+                  bool color) {
     TextPieces text(line);
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            text.shown(outcome.command, false);
+            text.shown(command, false);
             break;
         case Outcome::Kind::ChannelWrite:
             text.put(channelWriteLabel(outcome.write));
@@ -551,14 +603,15 @@ void appendText(std::string& line, const Outcome& outcome, bool color) {
     if (paintResult) text.put(RESET);
     const char* separator = "   ";
     // A value may be a megabyte of reply: it goes into the line in place.
-    for (const NamedValue& v : outcome.changed) {
-        const bool paint = color && outcome.isNegativeStatus(v.name);
+    for (const auto& v : values) {
+        const std::string& name = nameOf(v);
+        const bool paint = color && outcome.isNegativeStatus(name);
         text.put(separator);
         if (paint) text.put(RED);
-        text.put(v.name);
+        text.put(name);
         text.put('=');
-        text.value(v.value);
-        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, v.name)) {
+        text.value(valueOf(v));
+        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, name)) {
             text.put(' ');
             text.put(meaning->value.stringValue);
         }
@@ -580,22 +633,17 @@ void appendText(std::string& line, const Outcome& outcome, bool color) {
     text.finish();
 }
 
-std::string formatJson(const Outcome& outcome) {
-    std::string line;
-    appendJson(line, outcome);
-    return line;
-}
-
-void appendJson(std::string& line, const Outcome& outcome) {
-    JsonLine json(line, expectedJsonSize(outcome));
+template <class Values>
+void appendJsonOf(std::string& line, const Outcome& outcome, const std::string& command, const Values& values) {
+    JsonLine json(line, expectedJsonSize(outcome, command, values));
     HexMembers hex;
     json.open('{');
     switch (outcome.kind) {
         case Outcome::Kind::Command:
             json.key("command");
-            if (!json.string(outcome.command)) {
+            if (!json.string(command)) {
                 json.key("command_hex");
-                json.hexString(outcome.command);
+                json.hexString(command);
             }
             break;
         case Outcome::Kind::ChannelWrite:
@@ -626,7 +674,7 @@ void appendJson(std::string& line, const Outcome& outcome) {
     json.key("ok");
     json.boolean(!outcome.failed());
     json.key("changed");
-    appendValues(json, outcome.changed, hex);
+    appendValues(json, values, hex);
     Members<const std::string*> meanings;
     for (const NamedValue& m : outcome.statusMeanings) meanings.set(m.name, &m.value.stringValue);
     appendTexts(json, "status_meaning", meanings, false);
@@ -659,6 +707,30 @@ void appendJson(std::string& line, const Outcome& outcome) {
     appendTiming(json, outcome.timing);
     json.close('}');
     json.finish();
+}
+
+}  // namespace
+
+void appendText(std::string& line, const Outcome& outcome, bool color) {
+    appendTextOf(line, outcome, outcome.command, outcome.changed, color);
+}
+
+void appendText(std::string& line, const ShownOutcome& shown, bool color) {
+    appendTextOf(line, shown.outcome, shown.command, shown.values, color);
+}
+
+std::string formatJson(const Outcome& outcome) {
+    std::string line;
+    appendJson(line, outcome);
+    return line;
+}
+
+void appendJson(std::string& line, const Outcome& outcome) {
+    appendJsonOf(line, outcome, outcome.command, outcome.changed);
+}
+
+void appendJson(std::string& line, const ShownOutcome& shown) {
+    appendJsonOf(line, shown.outcome, shown.command, shown.values);
 }
 
 std::string formatDirectiveJson(const std::string& directive, const std::string& done) {
