@@ -162,15 +162,24 @@ std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
 
 namespace detail {
 
-size_t statusArgumentCount(std::string_view keyword) {
-    if (keyword.size() > LONGEST_FORM) return 0;
-    for (std::uint32_t left = FORMS_BY_SIZE.bits[keyword.size()]; left != 0; left &= left - 1) {
-        const StatusForm& form = STATUS_FORMS[__builtin_ctz(left)];
-        // Most keywords are written as the table has them; any other
-        // spelling is left to sameKeyword.
-        if (sameName(keyword, form.keyword) || sameKeyword(keyword, form.keyword)) return form.argumentCount;
+// statusArgumentCount of a keyword not written as the table has it.
+static size_t statusArgumentCountInAnyCase(std::string_view keyword, std::uint32_t forms) {
+    for (; forms != 0; forms &= forms - 1) {
+        const StatusForm& form = STATUS_FORMS[__builtin_ctz(forms)];
+        if (sameKeyword(keyword, form.keyword)) return form.argumentCount;
     }
     return 0;
+}
+
+size_t statusArgumentCount(std::string_view keyword) {
+    if (keyword.size() > LONGEST_FORM) return 0;
+    const std::uint32_t forms = FORMS_BY_SIZE.bits[keyword.size()];
+    // Most keywords are written as the table has them.
+    for (std::uint32_t left = forms; left != 0; left &= left - 1) {
+        const StatusForm& form = STATUS_FORMS[__builtin_ctz(left)];
+        if (sameName(keyword, form.keyword)) return form.argumentCount;
+    }
+    return forms == 0 ? 0 : statusArgumentCountInAnyCase(keyword, forms);
 }
 
 bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& last) {

@@ -219,7 +219,11 @@ protected:
             std::memcpy(to, &head, 4);
             std::memcpy(to + size - 4, &tail, 4);
         } else if (size < 4) {
-            for (size_t i = 0; i < size; ++i) to[i] = from[i];
+            if (size == 0) return;
+            // The first, the last and the one between (for three).
+            to[0] = from[0];
+            to[size - 1] = from[size - 1];
+            to[size / 2] = from[size / 2];
         } else {
             std::memcpy(to, from, size);
         }

@@ -375,7 +375,7 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     }
     // A line that is trimmed already, as most are, is taken as it stands.
     std::string trimmedLine;
-    const std::string_view trimmedText = trimmedView(line);
+    const std::string_view trimmedText = trimmedArgument(line);
     if (trimmedText.size() != line.size()) trimmedLine = trimmedText;
     const std::string& text = trimmedText.size() != line.size() ? trimmedLine : line;
     if (text.empty() || text[0] == '#') {  // isBlankOrComment, on a text trimmed already (without its copy)
@@ -384,8 +384,8 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     }
     // The driver takes a command as a zero-terminated text: it would run only
     // what stands before the NUL and report success for the whole line.
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
+    const size_t nul = std::strlen(text.c_str());
+    if (nul != text.size()) {
         const std::string message = "the line holds a NUL byte (after '" + displayedCommand(text.substr(0, nul)) +
                                     "'); refused, nothing of it runs";
         std::cerr << "comm-host: " << prefixed(message, where) << '\n';

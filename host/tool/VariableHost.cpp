@@ -55,6 +55,11 @@ void VariableHost::forget(const std::string& name) {
 
 void VariableHost::reindex() {
     few_.clear();
+    for (std::uint64_t& bits : firstBytes_) bits = 0;
+    for (Entry& entry : variables_) {
+        const auto first = static_cast<unsigned char>(entry.first.c_str()[0]);
+        firstBytes_[first / 64] |= std::uint64_t{1} << (first % 64);
+    }
     if (variables_.size() > FEW_VARIABLES) return;
     for (Entry& entry : variables_) few_.push_back(&entry);
 }

@@ -3,6 +3,7 @@
 // stored and what a poll delivered, so that both can be shown.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ private:
     }
     Entry* entryOf(const char* name) {
         if (name == nullptr) return nullptr;
+        // Most arguments (data, numbers) begin with no name's first byte.
+        const auto first = static_cast<unsigned char>(name[0]);
+        if (((firstBytes_[first / 64] >> (first % 64)) & 1u) == 0) return nullptr;
         if (few_.size() != variables_.size()) return entryInTree(name);
         for (Entry* entry : few_)
             if (sameName(entry->first, name)) return entry;
@@ -105,6 +109,7 @@ private:
     // look-ups (one for every argument of every command) go through
     // without the tree's string compares; empty for a larger table.
     std::vector<Entry*> few_;
+    std::uint64_t firstBytes_[4] = {};  // a bit for the first byte of every name
     size_t generation_ = 0;
     // Variables stored since beginRecording, first store first. A table
     // entry stays where it is until it is forgotten, so a record points at
