@@ -279,33 +279,69 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     }
 }
 
+namespace {
+
+// `name`, the status argument after `keyword`, kept when it names one of
+// `names`, unless the last status kept for that one came after the same
+// keyword. A chain of a thousand commands keeps a handful, one a variable
+// or so, so the last is found near the end.
+void keepStatus(std::vector<StatusMention>& statuses, const std::vector<std::string_view>& names,
+                std::string_view keyword, std::string_view name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (sameName(name, names[i])) {
+            for (size_t k = statuses.size(); k-- > 0;)
+                if (statuses[k].variable == i) {
+                    if (statuses[k].keyword == keyword) return;
+                    break;
+                }
+            statuses.push_back({keyword, i});
+            return;
+        }
+}
+
+// readStoredNames of one command whose arguments the linter cut and
+// trimmed already: each name is sought among them, most told apart by
+// their length alone, and the status is the last of them when they are
+// as many as its form has.
+void readKeptArguments(const CutString& cut, const std::vector<std::string_view>& names, bool needFirst,
+                       StoredNamesRead& read) {
+    const std::vector<std::string_view>& items = cut.arguments;
+    if (needFirst) {
+        std::vector<size_t>& first = read.first;
+        if (first.size() != names.size()) first.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            size_t found = SIZE_MAX;
+            for (size_t index = 0; index < items.size(); ++index)
+                if (sameName(items[index], names[i])) {
+                    found = index;
+                    break;
+                }
+            first[i] = found;
+        }
+    }
+    const CutCommand& command = cut.commands.front();
+    const size_t statusCount = detail::statusArgumentCount(command.name);
+    if (statusCount != 0 && items.size() == statusCount) keepStatus(read.statuses, names, command.name, items.back());
+}
+
+}  // namespace
+
 void readStoredNames(const CutString& cut, const std::vector<std::string_view>& names, bool needFirst,
                      StoredNamesRead& read) {
-    std::vector<StatusMention>& statuses = read.statuses;
-    statuses.clear();
+    read.statuses.clear();
     const size_t count = names.size();
     if (count == 0) return;
-    const auto status = [&](std::string_view keyword, std::string_view name) {
-        for (size_t i = 0; i < count; ++i)
-            if (sameName(name, names[i])) {
-                // The last status kept for this variable: a chain of a
-                // thousand commands keeps a handful, one a variable or so.
-                for (size_t k = statuses.size(); k-- > 0;)
-                    if (statuses[k].variable == i) {
-                        if (statuses[k].keyword == keyword) return;
-                        break;
-                    }
-                statuses.push_back({keyword, i});
-                return;
-            }
-    };
+    if (cut.argumentsKept && cut.commands.size() == 1) {
+        readKeptArguments(cut, names, needFirst, read);
+        return;
+    }
     // A chain mostly repeats its keyword: the form is looked up again only
     // for another one.
     std::string_view formKeyword;
     size_t form = 0;
     bool formKnown = false;
     const auto formOf = [&](std::string_view keyword) {
-        if (!formKnown || keyword != formKeyword) {
+        if (!formKnown || !sameName(keyword, formKeyword)) {
             formKeyword = keyword;
             form = detail::statusArgumentCount(keyword);
             formKnown = true;
@@ -325,23 +361,13 @@ void readStoredNames(const CutString& cut, const std::vector<std::string_view>& 
             longest = std::max(longest, names[i].size());
         }
     }
-    if (cut.argumentsKept && cut.commands.size() == 1) {
-        // The arguments of one command, cut already: each name is sought
-        // among them, most told apart by their length alone.
-        const std::vector<std::string_view>& items = cut.arguments;
-        for (size_t i = 0; i < left; ++i)
-            for (size_t index = 0; index < items.size(); ++index)
-                if (sameName(items[index], names[i])) {
-                    first[i] = index;
-                    break;
-                }
-        // Its status is its last argument, trimmed already, when it has as
-        // many as the status form.
-        const CutCommand& command = cut.commands.front();
-        const size_t statusCount = detail::statusArgumentCount(command.name);
-        if (statusCount != 0 && items.size() == statusCount) status(command.name, items.back());
-        return;
-    }
+    // The status handed to keepStatus last: kept then, or a repeat of the
+    // one kept before.
+    struct {
+        bool known;
+        std::string_view keyword;
+        std::string_view name;
+    } lastKept{false, {}, {}};
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
         const size_t statusCount = formOf(command.name);
@@ -371,10 +397,19 @@ void readStoredNames(const CutString& cut, const std::vector<std::string_view>& 
             if (statusCount != 0)
                 hasStatus = command.argumentCount != 0 ? detail::lastOfArguments(command, statusCount, last)
                                                        : items == statusCount;
+        } else if (statusCount != 0 && command.argumentCount != 0) {
+            // The linter's count and last argument.
+            hasStatus = command.argumentCount == statusCount;
+            if (hasStatus) last = trimmedArgument(command.lastArgument);
         } else if (statusCount != 0) {
             hasStatus = detail::lastOfArguments(command, statusCount, last);
         }
-        if (hasStatus) status(command.name, last);
+        if (!hasStatus) continue;
+        // A chain names the same status after the same keyword again and
+        // again: what the status before was told comes again.
+        if (lastKept.known && sameName(last, lastKept.name) && sameName(command.name, lastKept.keyword)) continue;
+        keepStatus(read.statuses, names, command.name, last);
+        lastKept = {true, command.name, last};
     }
 }
 

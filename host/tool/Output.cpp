@@ -137,6 +137,50 @@ bool allPlain(const char* bytes, size_t size) {
     return true;
 }
 
+// The same while the bytes are copied to `to` (room for `size`): what a
+// line puts in is read once. What was copied is of no use when they are not.
+template <bool DelIsPlain>
+bool copyIfPlain(char* to, const char* from, size_t size) {
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto step = [&](size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);
+            return escape_runs::stops16<DelIsPlain>(v) == 0;
+        };
+        for (size_t i = 0; i + 16 < size; i += 16)
+            if (!step(i)) return false;
+        return step(size - 16);
+    }
+#endif
+    std::uint64_t x;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&x, from + i, sizeof x);
+            std::memcpy(to + i, &x, sizeof x);
+            if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+        }
+        std::memcpy(&x, from + size - 8, sizeof x);
+        std::memcpy(to + size - 8, &x, sizeof x);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
+    }
+    if (size >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, from, sizeof low);
+        std::memcpy(&high, from + size - 4, sizeof high);
+        std::memcpy(to, &low, sizeof low);
+        std::memcpy(to + size - 4, &high, sizeof high);
+        x = low | (std::uint64_t{high} << 32);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
+    }
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(from[i]);
+        if (!escape_runs::isPlain<DelIsPlain>(c)) return false;
+        to[i] = from[i];
+    }
+    return true;
+}
+
 // What a short text shown takes: the command and the values of a line are
 // mostly a few dozen plain bytes, which are copied as they are; setting up
 // the escaper's loop for them cost more than the copy.
@@ -231,11 +275,24 @@ protected:
     // As std::to_string writes it.
     void number(int n) {
         room(16);
+        if (n >= 0 && n < 10) {  // a result or a status of success, mostly
+            gathered_[count_++] = static_cast<char>('0' + n);
+            return;
+        }
         count_ = static_cast<size_t>(std::to_chars(gathered_ + count_, gathered_ + ROOM, n).ptr - gathered_);
     }
     // Room for `n` more among the gathered pieces.
     void room(size_t n) {
         if (count_ + n > ROOM) flush();
+    }
+    // The `size` bytes at `text` (at most SHORT_SHOWN) put in when they are
+    // all plain (escape_runs::isPlain); nothing otherwise.
+    template <bool DelIsPlain>
+    bool putIfPlain(const char* text, size_t size) {
+        room(size);
+        if (!copyIfPlain<DelIsPlain>(gathered_ + count_, text, size)) return false;
+        count_ += size;
+        return true;
     }
     void flush() {
         line_.append(gathered_, count_);
@@ -259,10 +316,7 @@ public:
     void put(const std::string& text) { put(text.data(), text.size()); }
     // As appendEscaped shows it.
     void shown(const std::string& text, bool escapeQuote) {
-        if (shortAndPlain(text)) {
-            put(text);
-            return;
-        }
+        if (text.size() <= SHORT_SHOWN && putIfPlain<false>(text.data(), text.size())) return;
         flush();
         appendEscaped(line_, text, escapeQuote);
     }
@@ -337,13 +391,15 @@ public:
 
     // Returns whether the text was UTF-8.
     bool string(const std::string& text) {
-        if (text.size() <= SHORT && plain(text)) {
+        if (text.size() <= SHORT) {
             room(text.size() + 2);
             gathered_[count_++] = '"';
-            std::memcpy(gathered_ + count_, text.data(), text.size());
-            count_ += text.size();
-            gathered_[count_++] = '"';
-            return true;
+            if (copyIfPlain<true>(gathered_ + count_, text.data(), text.size())) {
+                count_ += text.size();
+                gathered_[count_++] = '"';
+                return true;
+            }
+            --count_;  // the quote: the text is written as appendJsonString writes it
         }
         flush();
         return appendJsonString(line_, text);
@@ -407,8 +463,8 @@ public:
     }
 private:
     static constexpr size_t SHORT = 48;  // what a short text may take here
+    static_assert(SHORT + 3 <= ROOM, "a short text, its quotes and a separator fit among the gathered pieces");
 
-    static bool plain(const std::string& text) { return allPlain<true>(text.data(), text.size()); }
     // Room for `n` more (with a separator) among the gathered pieces.
     void room(size_t n) { GatheredLine::room(n + 1); }
     void separate() {
