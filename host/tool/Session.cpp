@@ -176,7 +176,8 @@ void Session::finishCommand(Outcome& outcome, const std::string& command, const 
         if (value.type == DATATYPE_STRING) continue;
         if (isNegative(value) && !outcome.isNegativeStatus(name)) outcome.negativeStatus.push_back(name);
         const double number = numberOf(value);
-        // A status of 0 has no name for any command.
+        // Only a status that is not 0 carries a name, for every command:
+        // the success of a line is not looked up.
         if (number == 0) continue;
         if (std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
                         [&](const NamedValue& m) { return m.name == name; }))

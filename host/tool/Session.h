@@ -92,8 +92,8 @@ public:
 
 private:
     // A command line: runCommand without an outcome to hand back, so that
-    // the stored values are lent for the report rather than copied, with
-    // its cut (the linter's, when it checked the line).
+    // the stored values are shown where they stand in the host rather
+    // than copied, with its cut (the linter's, when it checked the line).
     void runCommandLine(const std::string& command, const CutString& cut);
     // The command through the driver, its result and time into `outcome`
     // (its command is not copied there), timed (without `clocked` only

@@ -54,8 +54,8 @@ public:
     // Returns what lendStored lent, from `values` in any order.
     void giveBack(std::vector<NamedValue>& values) noexcept;
     // The variables stored since beginRecording, first store first, as they
-    // stand in the table: nothing copied or moved, valid until a variable
-    // is declared, forgotten or stored again.
+    // stand in the table, with their values now: nothing copied or moved.
+    // Valid until the next beginRecording, or until a variable is forgotten.
     struct StoredVariable {
         const std::string* name;
         Value* variable;
