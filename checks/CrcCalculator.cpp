@@ -98,8 +98,6 @@ struct VectorOf<uint32_t> {
     typedef uint32_t type __attribute__((vector_size(16)));
 };
 
-// Vectors top to 2 top - 1 from 0 to top - 1 and the single bit's entry,
-// written out in full: a loop costs more than the XOR and store it steps.
 template <class Entry, class Vector = typename VectorOf<Entry>::type>
 inline Vector loadVector(const Entry* t, size_t index) noexcept {
     Vector v;
@@ -112,19 +110,20 @@ inline void storeVector(Entry* t, size_t index, Vector v) noexcept {
     std::memcpy(t + index * (16 / sizeof(Entry)), &v, 16);
 }
 
-template <unsigned Top, class Entry, size_t... M>
-inline void xorRun(Entry* t, std::index_sequence<M...>) noexcept {
-    typename VectorOf<Entry>::type high{};
-    high += t[Top * (16 / sizeof(Entry))];
-    (storeVector(t, Top + M, loadVector(t, M) ^ high), ...);
+// Vector i of the table is vector 0 with the entries of i's set bits (as a
+// vector index) added to every lane. Taken in the order of a Gray code, each
+// vector differs from the one before by one such entry: one XOR into a
+// register kept from vector to vector and one store, written out in full
+// (a loop costs more than the XOR and store it steps).
+constexpr unsigned lowestSetBit(size_t k) noexcept {
+    unsigned bit = 0;
+    while (((k >> bit) & 1u) == 0) ++bit;
+    return bit;
 }
 
-template <unsigned Top, unsigned Count, class Entry>
-inline void xorRuns(Entry* t) noexcept {
-    if constexpr (Top < Count) {
-        xorRun<Top>(t, std::make_index_sequence<Top>{});
-        xorRuns<2 * Top, Count>(t);
-    }
+template <class Entry, class Vector, size_t... K>
+inline void grayRun(Entry* t, Vector v, const Vector* single, std::index_sequence<K...>) noexcept {
+    ((v ^= single[lowestSetBit(K + 1)], storeVector(t, (K + 1) ^ ((K + 1) >> 1), v)), ...);
 }
 
 // The entries below 8 / sizeof(Entry), packed in a 64-bit word as memory
@@ -147,22 +146,34 @@ inline uint64_t firstWord(const Entry* t) noexcept {
 
 template <class Entry>
 void fillByVectors(Entry* t) noexcept {
+    using Vector = typename VectorOf<Entry>::type;
     constexpr unsigned HALF = 8 / sizeof(Entry);
+    Vector first;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // The first vector from two words: the second half is the first with
-    // the entry of its top bit added to every lane.
+    // the entry of its top bit added to every lane. Made in registers: read
+    // back from two stores of half its size, it would wait for both.
     constexpr uint64_t ONES = ~uint64_t{0} / ((uint64_t{1} << (8 * sizeof(Entry))) - 1);
     const uint64_t low = firstWord(t);
-    const uint64_t high = low ^ static_cast<uint64_t>(t[HALF]) * ONES;
-    std::memcpy(t, &low, 8);
-    std::memcpy(t + HALF, &high, 8);
+    typedef uint64_t Words __attribute__((vector_size(16)));
+    const Words words = {low, low ^ static_cast<uint64_t>(t[HALF]) * ONES};
+    std::memcpy(&first, &words, 16);
+    storeVector(t, 0, first);
 #else
     for (unsigned top = 2; top < 2 * HALF; top <<= 1) {
         const Entry high = t[top];
         for (unsigned m = 1; m < top; ++m) t[top + m] = static_cast<Entry>(high ^ t[m]);
     }
+    first = loadVector(t, 0);
 #endif
-    xorRuns<1, 128 / HALF>(t);
+    constexpr unsigned VECTORS = 128 / HALF;
+    constexpr unsigned BITS = lowestSetBit(VECTORS);
+    Vector single[BITS];
+    for (unsigned bit = 0; bit < BITS; ++bit) {
+        single[bit] = Vector{};
+        single[bit] += t[(2 * HALF) << bit];
+    }
+    grayRun(t, first, single, std::make_index_sequence<VECTORS - 1>{});
 }
 #else
 template <class Entry>
@@ -217,11 +228,6 @@ CrcCalculator::CrcCalculator(const AlgoParams& algo) noexcept
     fillFromSingleBits(table);
 }
 
-CrcCalculator::CrcCalculator(const AlgoParams& algo, const CrcCalculator& kept) noexcept
-    : params(algo), widthBits(kept.widthBits), mask(kept.mask), slices(kept.slices) {
-    for (unsigned i = 0; i < 256; ++i) table[i] = kept.table[i];
-}
-
 void CrcCalculator::attachSlices(CrcSlices& s) noexcept {
     if (widthBits < 8 || widthBits > 32 || widthBits % 8 != 0) return;
     auto& t = s.byteThenZeros;
@@ -247,8 +253,10 @@ uint64_t CrcCalculator::Calc(const char* data, int offset, int length) const noe
     return finish(update(start(), reinterpret_cast<const unsigned char*>(data) + offset, length));
 }
 
-uint64_t CrcCalculator::start() const noexcept {
-    return params.refOut ? reflect(params.init, widthBits) : uint64_t{params.init};
+uint64_t CrcCalculator::start() const noexcept { return startFor(params); }
+
+uint64_t CrcCalculator::startFor(const AlgoParams& algo) const noexcept {
+    return algo.refOut ? reflect(algo.init, widthBits) : uint64_t{algo.init};
 }
 
 uint64_t CrcCalculator::update(uint64_t c, const unsigned char* bytes, int length) const noexcept {
@@ -300,6 +308,21 @@ inline uint32_t byteStep(const Entry* t, uint32_t c, unsigned char b) noexcept {
         // they are cut once, after the last byte.
         return t[((c >> (Width - 8)) ^ b) & 0xFF] ^ (c << 8);
     }
+}
+
+// Hands `v` on as a value the compiler cannot see through, held in a
+// machine register, and costs no instruction. The register of an unrolled
+// chain of steps then stays in one machine register (GCC otherwise moves it
+// between two from step to step and pays a copy for each, a third of a
+// one-table step's instructions), and an address or a byte so held is not
+// folded into the look-ups that use it.
+template <class Value>
+inline void keepInRegister(Value& v) noexcept {
+#if defined(__GNUC__)
+    __asm__("" : "+r"(v));
+#else
+    (void)v;
+#endif
 }
 
 // The register's bytes in reverse order. With one table, the normal form
@@ -504,20 +527,48 @@ uint32_t LengthFittedCrc::run(const LengthFittedCrc& self, uint32_t c, const uns
                               int length) noexcept {
     const Entry(*t)[256] = self.tablesOf<Entry>();
     if constexpr (Tables == 1) {
-        // Four bytes a turn of the loop, so that its count and jump are paid
-        // once for four steps. The normal form's register and entries have
+        // The table's address in a register of its own: folded into every
+        // look-up as an offset from the engine, it made each look-up one of
+        // three parts, which the processor takes a cycle longer to load,
+        // and each step waits for its look-up.
+        keepInRegister(t);
+        // Eight bytes a turn of the loop, so that its count and jump are paid
+        // once for eight steps. The normal form's register and entries have
         // their bytes reversed (built so), which makes its step the
         // reflected one: the byte that meets the data is the low one, and
         // no shift stands between one byte's look-up and the next.
         constexpr bool swapped = !Reflected && Width > 8;
         constexpr bool asReflected = Reflected || swapped;
         if constexpr (swapped) c = swapBytes<Width>(c);
+        if constexpr (Width == 8) c &= 0xFF;
         int k = 0;
-        for (; k + 4 <= length; k += 4) {
-            c = byteStep<Width, asReflected>(t[0], c, bytes[k]);
-            c = byteStep<Width, asReflected>(t[0], c, bytes[k + 1]);
-            c = byteStep<Width, asReflected>(t[0], c, bytes[k + 2]);
-            c = byteStep<Width, asReflected>(t[0], c, bytes[k + 3]);
+        for (; k + 8 <= length; k += 8) {
+            if constexpr (Width == 8) {
+                // The register is all index: a step is a byte's XOR and a
+                // look-up. Both are below 256 as they stand (the register is
+                // cut to eight bits before the loop, and every entry is a
+                // byte), so no step cuts the index first. The data byte is
+                // read whole into a register of its own: XORed into the
+                // register from memory as a byte, it took a cut of the
+                // result on the path from one look-up to the next.
+                for (int j = 0; j < 8; ++j) {
+                    uint32_t b = bytes[k + j];
+                    keepInRegister(b);
+                    c = t[0][c ^ b];
+                }
+            } else {
+                // Four data bytes met at once: XORed into the register (bytes
+                // beyond the width lie above it), each step then takes the
+                // low byte as its index and moves the rest down, so the data
+                // is read a word at a time and no step XORs a byte of its own.
+                for (int half = 0; half < 2; ++half) {
+                    c ^= loadLittle(bytes + k + 4 * half);
+                    for (int j = 0; j < 4; ++j) {
+                        c = (c >> 8) ^ t[0][c & 0xFF];
+                        keepInRegister(c);
+                    }
+                }
+            }
         }
         for (; k < length; ++k) c = byteStep<Width, asReflected>(t[0], c, bytes[k]);
         if constexpr (swapped) c = swapBytes<Width>(c);

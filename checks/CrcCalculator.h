@@ -28,11 +28,6 @@ public:
     // plain data (no heap), cheap enough to build per command on the stack.
     explicit CrcCalculator(const AlgoParams& algo) noexcept;
 
-    // An engine for `algo` with the tables of `kept`, an engine that lives at
-    // least as long and has algo's width, polynomial and reflections
-    // (sharesTables): the tables depend on nothing else, so the results are
-    // those of CrcCalculator(algo), and nothing is built.
-    CrcCalculator(const AlgoParams& algo, const CrcCalculator& kept) noexcept;
     // True when engines for `a` and `b` build the same tables.
     static bool sharesTables(const AlgoParams& a, const AlgoParams& b) noexcept {
         return (a.width & 0xFF) == (b.width & 0xFF) && a.poly == b.poly && a.refIn == b.refIn && a.refOut == b.refOut;
@@ -47,6 +42,13 @@ public:
     uint64_t start() const noexcept;
     uint64_t update(uint64_t reg, const unsigned char* bytes, int length) const noexcept;
     uint64_t finish(uint64_t reg) const noexcept { return (reg ^ params.xorOut) & mask; }
+
+    // start() and finish() of an engine for `algo`, which shares this
+    // engine's tables (sharesTables): a step depends on nothing else, so
+    // startFor(algo), update and finishFor(algo, reg) give the results of
+    // CrcCalculator(algo), and nothing is built or copied.
+    uint64_t startFor(const AlgoParams& algo) const noexcept;
+    uint64_t finishFor(const AlgoParams& algo, uint64_t reg) const noexcept { return (reg ^ algo.xorOut) & mask; }
 
     // Fills `slices` from the table and lets Calc take eight bytes a step,
     // with the same results. Worth it only for an engine that is used again

@@ -1,12 +1,14 @@
 #include "checks/CrcCatalogue.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 const CString IOCTRL_STR_STDCRC[STD_CRC_COUNT] = {COMM_STD_CRC_NAMES};
 
-// width, poly, init, refIn, refOut, xorOut
-const AlgoParams stdCrcPar[STD_CRC_COUNT] = {
+// width, poly, init, refIn, refOut, xorOut. Constant here, so that the
+// look-up by tables below is sorted by the compiler.
+constexpr AlgoParams stdCrcPar[STD_CRC_COUNT] = {
     {8, 0x07, 0x00, false, false, 0x00},                     // CRC-8
     {8, 0x9B, 0xFF, false, false, 0x00},                     // CRC-8/CDMA2000
     {8, 0x39, 0x00, true, true, 0x00},                       // CRC-8/DARC
@@ -66,6 +68,48 @@ template <std::size_t... Row>
 constexpr std::array<RowEngine, STD_CRC_COUNT> rowEngines(std::index_sequence<Row...>) {
     return {&rowEngine<Row>...};
 }
+
+// What the tables depend on (CrcCalculator::sharesTables) in one number:
+// the width's low byte, the polynomial and both reflections.
+constexpr uint64_t tablesKey(const AlgoParams& p) noexcept {
+    return uint64_t{static_cast<unsigned>(p.width) & 0xFFu} << 34 | uint64_t{p.poly} << 2 |
+           uint64_t{p.refIn ? 1u : 0u} << 1 | uint64_t{p.refOut ? 1u : 0u};
+}
+
+struct KeyedRow {
+    uint64_t key;
+    int row;
+};
+
+// Every row's key, ordered by key and, among equal keys, by row, so that the
+// first of them is the row that a scan from the top would find.
+constexpr std::array<KeyedRow, STD_CRC_COUNT> rowsByKey() {
+    std::array<KeyedRow, STD_CRC_COUNT> rows{};
+    for (int i = 0; i < STD_CRC_COUNT; ++i) {
+        KeyedRow next{tablesKey(stdCrcPar[i]), i};
+        int at = i;
+        for (; at > 0 && rows[static_cast<std::size_t>(at - 1)].key > next.key; --at) {
+            rows[static_cast<std::size_t>(at)] = rows[static_cast<std::size_t>(at - 1)];
+        }
+        rows[static_cast<std::size_t>(at)] = next;
+    }
+    return rows;
+}
+
+constexpr std::array<KeyedRow, STD_CRC_COUNT> ROWS_BY_KEY = rowsByKey();
+
+// Among the `Left` rows from `first`, the first whose key is not below `key`,
+// or the last of them: each step halves the rows by one choice, without a
+// jump, and the steps are as many as the compiler counts for 42 rows.
+template <std::size_t Left>
+const KeyedRow* searchFrom(const KeyedRow* first, uint64_t key) noexcept {
+    if constexpr (Left <= 1) {
+        return first;
+    } else {
+        constexpr std::size_t HALF = Left / 2;
+        return searchFrom<Left - HALF>(first[HALF - 1].key < key ? first + HALF : first, key);
+    }
+}
 }  // namespace
 
 namespace comm {
@@ -75,10 +119,13 @@ const CrcCalculator& stdCrcEngine(int index) {
     return engines[static_cast<std::size_t>(index)]();
 }
 
+// Asked by every command with free parameters, most of which name no row: a
+// search of the sorted keys settles it in six steps where comparing the rows
+// in turn took 42.
 const CrcCalculator* stdCrcEngineWithTablesOf(const AlgoParams& params) {
-    for (int index = 0; index < STD_CRC_COUNT; ++index) {
-        if (CrcCalculator::sharesTables(stdCrcPar[index], params)) return &stdCrcEngine(index);
-    }
-    return nullptr;
+    const uint64_t key = tablesKey(params);
+    const KeyedRow* found = searchFrom<STD_CRC_COUNT>(ROWS_BY_KEY.data(), key);
+    if (found->key != key) return nullptr;
+    return &stdCrcEngine(found->row);
 }
 }  // namespace comm

@@ -84,6 +84,19 @@ uint64_t crcOfHex(const Engine& engine, std::string_view hex) {
     return engine.finish(reg);
 }
 
+// A kept engine's steps with another initial value and final XOR: the kept
+// engine shares the tables of `params` (CrcCalculator::sharesTables), so
+// nothing is built, and its 2 KiB of entries are not copied either.
+struct OnKeptTables {
+    const CrcCalculator& kept;
+    const AlgoParams& params;
+    uint64_t start() const { return kept.startFor(params); }
+    uint64_t update(uint64_t reg, const unsigned char* bytes, int length) const {
+        return kept.update(reg, bytes, length);
+    }
+    uint64_t finish(uint64_t reg) const { return kept.finishFor(params, reg); }
+};
+
 // Free parameters whose width, polynomial and reflections are a catalogue
 // row's (1021 and 8005 of width 16, 04C11DB7 of width 32, among others) take
 // that row's tables, built at the row's first use and kept as the catalogue
@@ -93,8 +106,7 @@ uint64_t crcOfHex(const Engine& engine, std::string_view hex) {
 // data's length pays for.
 uint64_t freeCrcOfHex(const AlgoParams& params, std::string_view hex) {
     if (const CrcCalculator* kept = comm::stdCrcEngineWithTablesOf(params)) {
-        const CrcCalculator engine(params, *kept);
-        return crcOfHex(engine, hex);
+        return crcOfHex(OnKeptTables{*kept, params}, hex);
     }
     if (LengthFittedCrc::fits(params)) {
         const LengthFittedCrc engine(params, hex.size() % 2 == 0 ? hex.size() / 2 : 0);

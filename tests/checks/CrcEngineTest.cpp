@@ -312,4 +312,67 @@ TEST(CrcCatalogue, EveryRowTakesEightBytesAStep) {
     for (int index = 0; index < STD_CRC_COUNT; ++index) EXPECT_NE(CrcCalculatorTesting::slices(comm::stdCrcEngine(index)), nullptr) << index;
 }
 
+// The engine whose tables free parameters take: the first row from the top
+// that shares its tables (CrcCalculator::sharesTables), as a scan of every
+// row finds it, or none. Every row's own key, with other initial values and
+// final XORs and with width bits above the low byte (which the tables
+// ignore); every row's key one polynomial bit, one reflection or one width
+// off; random keys of the widths the commands take and of others.
+TEST(CrcCatalogue, EngineWithTablesOfIsTheFirstRowAScanFinds) {
+    const auto scan = [](const AlgoParams& p) -> const CrcCalculator* {
+        for (int index = 0; index < STD_CRC_COUNT; ++index) {
+            if (CrcCalculator::sharesTables(stdCrcPar[index], p)) return &comm::stdCrcEngine(index);
+        }
+        return nullptr;
+    };
+    std::mt19937 rng(1224);
+    std::vector<AlgoParams> keys;
+    for (int index = 0; index < STD_CRC_COUNT; ++index) {
+        const AlgoParams& row = stdCrcPar[index];
+        keys.push_back(row);
+        AlgoParams other = row;
+        other.init = static_cast<uint32_t>(rng());
+        other.xorOut = static_cast<uint32_t>(rng());
+        keys.push_back(other);
+        for (int above : {0x100, 0x7F00, 0x7FFFFF00, -0x100, -0x7FFFFF00}) {
+            AlgoParams wide = row;
+            wide.width = row.width + above;
+            keys.push_back(wide);
+        }
+        for (int bit = 0; bit < 32; ++bit) {
+            AlgoParams poly = row;
+            poly.poly ^= uint32_t{1} << bit;
+            keys.push_back(poly);
+        }
+        for (int flip = 1; flip <= 3; ++flip) {
+            AlgoParams reflected = row;
+            reflected.refIn = (flip & 1) != 0 ? !row.refIn : row.refIn;
+            reflected.refOut = (flip & 2) != 0 ? !row.refOut : row.refOut;
+            keys.push_back(reflected);
+        }
+        for (int step : {-8, -1, 1, 8, 16}) {
+            AlgoParams width = row;
+            width.width = row.width + step;
+            keys.push_back(width);
+        }
+    }
+    for (int width : {8, 16, 24, 32, 0, 7, 33, 64, 264, -248}) {
+        for (int trial = 0; trial < 200; ++trial) keys.push_back(randomParams(rng, width));
+    }
+    int found = 0;
+    int none = 0;
+    for (const AlgoParams& p : keys) {
+        const CrcCalculator* expected = scan(p);
+        ASSERT_EQ(comm::stdCrcEngineWithTablesOf(p), expected)
+            << "width " << p.width << " poly " << std::hex << p.poly << std::dec << " refIn " << p.refIn << " refOut "
+            << p.refOut;
+        ++(expected != nullptr ? found : none);
+    }
+    EXPECT_GT(found, 2 * STD_CRC_COUNT);
+    EXPECT_GT(none, 2000);
+    // CRC-16/MODBUS (row 30) shares its tables with CRC-16/ARC (row 11),
+    // the first row of 8005 reflected: that row's engine is the one taken.
+    EXPECT_EQ(comm::stdCrcEngineWithTablesOf(stdCrcPar[30]), &comm::stdCrcEngine(11));
+}
+
 }  // namespace
