@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "tool/CommandForms.h"
@@ -39,6 +40,42 @@ constexpr StatusForm STATUS_FORMS[] = {
     {"CheckSum", 3},
     {"CheckXor", 3},
 };
+
+// The forms of each length, as bits of STATUS_FORMS: a keyword is compared
+// only with the few forms of its own length.
+constexpr size_t LONGEST_FORM = 31;
+struct FormsBySize {
+    std::uint32_t bits[LONGEST_FORM + 1] = {};
+};
+constexpr FormsBySize formsBySize() {
+    FormsBySize by;
+    for (size_t i = 0; i < std::size(STATUS_FORMS); ++i) by.bits[STATUS_FORMS[i].keyword.size()] |= std::uint32_t{1} << i;
+    return by;
+}
+constexpr FormsBySize FORMS_BY_SIZE = formsBySize();
+static_assert(std::size(STATUS_FORMS) <= 32, "a form is a bit of FormsBySize");
+
+// Names and keywords are a few bytes: compared here rather than by a call
+// to memcmp, eight at a time from eight on (the last eight read again where
+// the length is no multiple of eight).
+bool sameName(std::string_view item, std::string_view name) {
+    const size_t size = item.size();
+    if (size != name.size()) return false;
+    if (size < 8) {
+        for (size_t k = 0; k < size; ++k)
+            if (item[k] != name[k]) return false;
+        return true;
+    }
+    std::uint64_t a, b;
+    for (size_t k = 0; k + 8 < size; k += 8) {
+        std::memcpy(&a, item.data() + k, sizeof a);
+        std::memcpy(&b, name.data() + k, sizeof b);
+        if (a != b) return false;
+    }
+    std::memcpy(&a, item.data() + size - 8, sizeof a);
+    std::memcpy(&b, name.data() + size - 8, sizeof b);
+    return a == b;
+}
 
 // Each argument of `args` (cut at every ","), trimmed, in order; no copies.
 template <typename Visit>
@@ -116,10 +153,24 @@ std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
 
 namespace detail {
 
-size_t statusArgumentCount(std::string_view keyword) {
-    for (const StatusForm& form : STATUS_FORMS)
+// statusArgumentCount of a keyword not written as the table has it.
+static size_t statusArgumentCountInAnyCase(std::string_view keyword, std::uint32_t forms) {
+    for (; forms != 0; forms &= forms - 1) {
+        const StatusForm& form = STATUS_FORMS[__builtin_ctz(forms)];
         if (sameKeyword(keyword, form.keyword)) return form.argumentCount;
+    }
     return 0;
+}
+
+size_t statusArgumentCount(std::string_view keyword) {
+    if (keyword.size() > LONGEST_FORM) return 0;
+    const std::uint32_t forms = FORMS_BY_SIZE.bits[keyword.size()];
+    // Most keywords are written as the table has them.
+    for (std::uint32_t left = forms; left != 0; left &= left - 1) {
+        const StatusForm& form = STATUS_FORMS[__builtin_ctz(left)];
+        if (sameName(keyword, form.keyword)) return form.argumentCount;
+    }
+    return forms == 0 ? 0 : statusArgumentCountInAnyCase(keyword, forms);
 }
 
 bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& last) {
@@ -154,13 +205,7 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
     first.assign(names.size(), SIZE_MAX);
     size_t left = names.size();
     if (left == 0) return;
-    // Names are a few bytes: compared here rather than by a call to memcmp.
-    const auto same = [](std::string_view item, std::string_view name) {
-        if (item.size() != name.size()) return false;
-        for (size_t k = 0; k < item.size(); ++k)
-            if (item[k] != name[k]) return false;
-        return true;
-    };
+    const auto same = sameName;
     if (cut.argumentsKept) {
         // The arguments of one command are a handful: each name is sought
         // among them, most told apart by their length alone.
@@ -199,6 +244,140 @@ void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& 
             start = at + 1;
         }
         ++index;
+    }
+}
+
+namespace {
+
+// `name`, the status argument after `keyword`, kept when it names one of
+// `names`, unless the last status kept for that one came after the same
+// keyword. A chain of a thousand commands keeps a handful, one a variable
+// or so, so the last is found near the end.
+void keepStatus(std::vector<StatusMention>& statuses, const std::vector<std::string_view>& names,
+                std::string_view keyword, std::string_view name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (sameName(name, names[i])) {
+            for (size_t k = statuses.size(); k-- > 0;)
+                if (statuses[k].variable == i) {
+                    if (statuses[k].keyword == keyword) return;
+                    break;
+                }
+            statuses.push_back({keyword, i});
+            return;
+        }
+}
+
+// readStoredNames of one command whose arguments the linter cut and
+// trimmed already: each name is sought among them, most told apart by
+// their length alone, and the status is the last of them when they are
+// as many as its form has.
+void readKeptArguments(const CutString& cut, const std::vector<std::string_view>& names, bool needFirst,
+                       StoredNamesRead& read) {
+    const std::vector<std::string_view>& items = cut.arguments;
+    if (needFirst) {
+        std::vector<size_t>& first = read.first;
+        if (first.size() != names.size()) first.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            size_t found = SIZE_MAX;
+            for (size_t index = 0; index < items.size(); ++index)
+                if (sameName(items[index], names[i])) {
+                    found = index;
+                    break;
+                }
+            first[i] = found;
+        }
+    }
+    const CutCommand& command = cut.commands.front();
+    const size_t statusCount = detail::statusArgumentCount(command.name);
+    if (statusCount != 0 && items.size() == statusCount) keepStatus(read.statuses, names, command.name, items.back());
+}
+
+}  // namespace
+
+void readStoredNames(const CutString& cut, const std::vector<std::string_view>& names, bool needFirst,
+                     StoredNamesRead& read) {
+    read.statuses.clear();
+    const size_t count = names.size();
+    if (count == 0) return;
+    if (cut.argumentsKept && cut.commands.size() == 1) {
+        readKeptArguments(cut, names, needFirst, read);
+        return;
+    }
+    // A chain mostly repeats its keyword: the form is looked up again only
+    // for another one.
+    std::string_view formKeyword;
+    size_t form = 0;
+    bool formKnown = false;
+    const auto formOf = [&](std::string_view keyword) {
+        if (!formKnown || !sameName(keyword, formKeyword)) {
+            formKeyword = keyword;
+            form = detail::statusArgumentCount(keyword);
+            formKnown = true;
+        }
+        return form;
+    };
+    std::vector<size_t>& first = read.first;
+    size_t left = 0;
+    size_t shortest = SIZE_MAX;
+    size_t longest = 0;
+    if (needFirst) {
+        if (first.size() != count) first.resize(count);
+        left = count;
+        for (size_t i = 0; i < count; ++i) {
+            first[i] = SIZE_MAX;
+            shortest = std::min(shortest, names[i].size());
+            longest = std::max(longest, names[i].size());
+        }
+    }
+    // The status handed to keepStatus last: kept then, or a repeat of the
+    // one kept before.
+    struct {
+        bool known;
+        std::string_view keyword;
+        std::string_view name;
+    } lastKept{false, {}, {}};
+    size_t index = 0;
+    for (const CutCommand& command : cut.commands) {
+        const size_t statusCount = formOf(command.name);
+        std::string_view last;
+        bool hasStatus = false;
+        if (left != 0) {
+            // The arguments are cut once for the names and the status both.
+            const std::string_view args = command.args;
+            size_t items = 0;
+            for (size_t start = 0;; ++index) {
+                const size_t at = args.find(',', start);
+                const size_t end = at == std::string_view::npos ? args.size() : at;
+                last = trimmedArgument(args.substr(start, end - start));
+                ++items;
+                // An item of another length than every name is none of them
+                // (a chain's data mostly is): it is not compared.
+                if (left != 0 && last.size() >= shortest && last.size() <= longest)
+                    for (size_t i = 0; i < count; ++i)
+                        if (first[i] == SIZE_MAX && sameName(last, names[i])) {
+                            first[i] = index;
+                            --left;
+                        }
+                if (at == std::string_view::npos) break;
+                start = at + 1;
+            }
+            ++index;
+            if (statusCount != 0)
+                hasStatus = command.argumentCount != 0 ? detail::lastOfArguments(command, statusCount, last)
+                                                       : items == statusCount;
+        } else if (statusCount != 0 && command.argumentCount != 0) {
+            // The linter's count and last argument.
+            hasStatus = command.argumentCount == statusCount;
+            if (hasStatus) last = trimmedArgument(command.lastArgument);
+        } else if (statusCount != 0) {
+            hasStatus = detail::lastOfArguments(command, statusCount, last);
+        }
+        if (!hasStatus) continue;
+        // A chain names the same status after the same keyword again and
+        // again: what the status before was told comes again.
+        if (lastKept.known && sameName(last, lastKept.name) && sameName(command.name, lastKept.keyword)) continue;
+        keepStatus(read.statuses, names, command.name, last);
+        lastKept = {true, command.name, last};
     }
 }
 

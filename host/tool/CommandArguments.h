@@ -113,6 +113,25 @@ std::vector<size_t> firstMentionsOf(const CutString& cut, const std::vector<std:
 // The same into `first`, whose storage a caller may keep from one string to the next.
 void firstMentionsOf(const CutString& cut, const std::vector<std::string_view>& names, std::vector<size_t>& first);
 
+// What a line shows of the variables it stored, read from its cut string
+// at once: where each is named first (as firstMentionsOf) and which status
+// arguments name one of them (as forEachStatusArgument gives them, in
+// order). A status named again after the same keyword for the same
+// variable is kept once: it could only say again what it said first. The
+// storage is the caller's, kept from one line to the next.
+struct StatusMention {
+    std::string_view keyword;
+    size_t variable;  // the index of its name
+};
+struct StoredNamesRead {
+    std::vector<size_t> first;  // per name, SIZE_MAX when the string does not name it
+    std::vector<StatusMention> statuses;
+};
+// `needFirst`: whether the first mentions are wanted (one name, or none,
+// needs no order); without it `first` is left as it was.
+void readStoredNames(const CutString& cut, const std::vector<std::string_view>& names, bool needFirst,
+                     StoredNamesRead& read);
+
 namespace detail {
 // The number of arguments of the form of `keyword` that has a status
 // variable (it is the last), 0 when it has none.

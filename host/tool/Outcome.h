@@ -11,6 +11,13 @@
 
 namespace comm_host {
 
+// A value shown for an outcome, where it stands (a variable of the host,
+// or a value of an outcome's own): a line is shown without a copy of any.
+struct ShownValue {
+    const std::string* name;
+    const Value* value;
+};
+
 struct Outcome {
     enum class Kind { Command, ChannelWrite, Poll };
     Kind kind = Kind::Command;
@@ -30,6 +37,16 @@ struct Outcome {
     bool isNegativeStatus(const std::string& name) const {
         return std::find(negativeStatus.begin(), negativeStatus.end(), name) != negativeStatus.end();
     }
+};
+
+// An outcome as a line shows it, its command and its values standing
+// elsewhere (a command line's text, the host's variables): nothing of them
+// is copied for the line. The outcome's own `command` and `changed` are
+// not read.
+struct ShownOutcome {
+    const Outcome& outcome;
+    const std::string& command;
+    const std::vector<ShownValue>& values;
 };
 
 }  // namespace comm_host

@@ -100,23 +100,85 @@ void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) 
     });
 }
 
-// Whether the `size` bytes at `bytes` are all plain (escape_runs::isPlain):
-// eight a step, the last eight read again where the length is no multiple
-// of eight.
+// Whether the `size` bytes at `bytes` (a short text) are all plain
+// (escape_runs::isPlain): sixteen a step where the machine has them, eight
+// or four otherwise, the last step reading again what the one before read
+// where the length is no multiple of it.
 template <bool DelIsPlain>
 bool allPlain(const char* bytes, size_t size) {
-    if (size < 8) {
-        for (size_t i = 0; i < size; ++i)
-            if (!escape_runs::isPlain<DelIsPlain>(static_cast<unsigned char>(bytes[i]))) return false;
-        return true;
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto stops = [](const char* at) {
+            return escape_runs::stops16<DelIsPlain>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        };
+        for (size_t i = 0; i + 16 < size; i += 16)
+            if (stops(bytes + i) != 0) return false;
+        return stops(bytes + size - 16) == 0;
     }
+#endif
     std::uint64_t x;
-    for (size_t i = 0; i + 8 <= size; i += 8) {
-        std::memcpy(&x, bytes + i, sizeof x);
-        if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&x, bytes + i, sizeof x);
+            if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+        }
+        std::memcpy(&x, bytes + size - 8, sizeof x);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
     }
-    std::memcpy(&x, bytes + size - 8, sizeof x);
-    return escape_runs::stops8<DelIsPlain>(x) == 0;
+    if (size >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, bytes, sizeof low);
+        std::memcpy(&high, bytes + size - 4, sizeof high);
+        x = low | (std::uint64_t{high} << 32);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
+    }
+    for (size_t i = 0; i < size; ++i)
+        if (!escape_runs::isPlain<DelIsPlain>(static_cast<unsigned char>(bytes[i]))) return false;
+    return true;
+}
+
+// The same while the bytes are copied to `to` (room for `size`): what a
+// line puts in is read once. What was copied is of no use when they are not.
+template <bool DelIsPlain>
+bool copyIfPlain(char* to, const char* from, size_t size) {
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto step = [&](size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);
+            return escape_runs::stops16<DelIsPlain>(v) == 0;
+        };
+        for (size_t i = 0; i + 16 < size; i += 16)
+            if (!step(i)) return false;
+        return step(size - 16);
+    }
+#endif
+    std::uint64_t x;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&x, from + i, sizeof x);
+            std::memcpy(to + i, &x, sizeof x);
+            if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
+        }
+        std::memcpy(&x, from + size - 8, sizeof x);
+        std::memcpy(to + size - 8, &x, sizeof x);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
+    }
+    if (size >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, from, sizeof low);
+        std::memcpy(&high, from + size - 4, sizeof high);
+        std::memcpy(to, &low, sizeof low);
+        std::memcpy(to + size - 4, &high, sizeof high);
+        x = low | (std::uint64_t{high} << 32);
+        return escape_runs::stops8<DelIsPlain>(x) == 0;
+    }
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(from[i]);
+        if (!escape_runs::isPlain<DelIsPlain>(c)) return false;
+        to[i] = from[i];
+    }
+    return true;
 }
 
 // What a short text shown takes: the command and the values of a line are
@@ -182,17 +244,55 @@ protected:
             return;
         }
         room(size);
-        std::memcpy(gathered_ + count_, text, size);
+        copy(gathered_ + count_, text, size);
         count_ += size;
+    }
+    // A piece is mostly a name or a short value: copied by two moves that
+    // overlap rather than by a call.
+    static void copy(char* to, const char* from, size_t size) {
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else if (size < 4) {
+            if (size == 0) return;
+            // The first, the last and the one between (for three).
+            to[0] = from[0];
+            to[size - 1] = from[size - 1];
+            to[size / 2] = from[size / 2];
+        } else {
+            std::memcpy(to, from, size);
+        }
     }
     // As std::to_string writes it.
     void number(int n) {
         room(16);
+        if (n >= 0 && n < 10) {  // a result or a status of success, mostly
+            gathered_[count_++] = static_cast<char>('0' + n);
+            return;
+        }
         count_ = static_cast<size_t>(std::to_chars(gathered_ + count_, gathered_ + ROOM, n).ptr - gathered_);
     }
     // Room for `n` more among the gathered pieces.
     void room(size_t n) {
         if (count_ + n > ROOM) flush();
+    }
+    // The `size` bytes at `text` (at most SHORT_SHOWN) put in when they are
+    // all plain (escape_runs::isPlain); nothing otherwise.
+    template <bool DelIsPlain>
+    bool putIfPlain(const char* text, size_t size) {
+        room(size);
+        if (!copyIfPlain<DelIsPlain>(gathered_ + count_, text, size)) return false;
+        count_ += size;
+        return true;
     }
     void flush() {
         line_.append(gathered_, count_);
@@ -216,10 +316,7 @@ public:
     void put(const std::string& text) { put(text.data(), text.size()); }
     // As appendEscaped shows it.
     void shown(const std::string& text, bool escapeQuote) {
-        if (shortAndPlain(text)) {
-            put(text);
-            return;
-        }
+        if (text.size() <= SHORT_SHOWN && putIfPlain<false>(text.data(), text.size())) return;
         flush();
         appendEscaped(line_, text, escapeQuote);
     }
@@ -294,13 +391,15 @@ public:
 
     // Returns whether the text was UTF-8.
     bool string(const std::string& text) {
-        if (text.size() <= SHORT && plain(text)) {
+        if (text.size() <= SHORT) {
             room(text.size() + 2);
             gathered_[count_++] = '"';
-            std::memcpy(gathered_ + count_, text.data(), text.size());
-            count_ += text.size();
-            gathered_[count_++] = '"';
-            return true;
+            if (copyIfPlain<true>(gathered_ + count_, text.data(), text.size())) {
+                count_ += text.size();
+                gathered_[count_++] = '"';
+                return true;
+            }
+            --count_;  // the quote: the text is written as appendJsonString writes it
         }
         flush();
         return appendJsonString(line_, text);
@@ -364,8 +463,8 @@ public:
     }
 private:
     static constexpr size_t SHORT = 48;  // what a short text may take here
+    static_assert(SHORT + 3 <= ROOM, "a short text, its quotes and a separator fit among the gathered pieces");
 
-    static bool plain(const std::string& text) { return allPlain<true>(text.data(), text.size()); }
     // Room for `n` more (with a separator) among the gathered pieces.
     void room(size_t n) { GatheredLine::room(n + 1); }
     void separate() {
@@ -397,13 +496,20 @@ struct Members {
 // into a "hex" member so that nothing is lost.
 using HexMembers = Members<const std::string*>;
 
+// A value as an outcome holds it, or as a line shows it where it stands.
+const std::string& nameOf(const NamedValue& v) { return v.name; }
+const Value& valueOf(const NamedValue& v) { return v.value; }
+const std::string& nameOf(const ShownValue& v) { return *v.name; }
+const Value& valueOf(const ShownValue& v) { return *v.value; }
+
 // Whether no name comes twice among a handful of values; many are not
 // looked at.
-bool distinctNames(const std::vector<NamedValue>& values) {
+template <class Values>
+bool distinctNames(const Values& values) {
     if (values.size() > 16) return false;
     for (size_t i = 1; i < values.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (values[i].name == values[j].name) return false;
+            if (nameOf(values[i]) == nameOf(values[j])) return false;
     return true;
 }
 
@@ -411,33 +517,34 @@ bool distinctNames(const std::vector<NamedValue>& values) {
 // first place), and the hex of every string among them that is not UTF-8,
 // in their order, the library's way: the hex of a value given again is
 // kept if that value was not UTF-8.
-void appendValues(JsonLine& json, const std::vector<NamedValue>& values, HexMembers& hex) {
+template <class Values>
+void appendValues(JsonLine& json, const Values& values, HexMembers& hex) {
     if (distinctNames(values)) {
         // What a command line stores: each name once, so every value is
         // written where it stands and nothing is kept on the heap for it.
         json.open('{');
-        for (const NamedValue& v : values) {
-            json.key(v.name);
-            if (!json.value(v.value)) hex.set(v.name, &v.value.stringValue);
+        for (const auto& v : values) {
+            json.key(nameOf(v));
+            if (!json.value(valueOf(v))) hex.set(nameOf(v), &valueOf(v).stringValue);
         }
         json.close('}');
         return;
     }
     Members<size_t> members;
-    for (size_t i = 0; i < values.size(); ++i) members.set(values[i].name, i);
+    for (size_t i = 0; i < values.size(); ++i) members.set(nameOf(values[i]), i);
     enum : signed char { UNSEEN = -1 };
     std::vector<signed char> wellFormed(values.size(), UNSEEN);
     json.open('{');
     for (const auto& member : members.list) {
         json.key(member.first);
-        wellFormed[member.second] = json.value(values[member.second].value) ? 1 : 0;
+        wellFormed[member.second] = json.value(valueOf(values[member.second])) ? 1 : 0;
     }
     json.close('}');
     for (size_t i = 0; i < values.size(); ++i) {
-        const Value& value = values[i].value;
+        const Value& value = valueOf(values[i]);
         if (value.type != DATATYPE_STRING) continue;
         const bool utf8 = wellFormed[i] == UNSEEN ? isValidUtf8(value.stringValue) : wellFormed[i] == 1;
-        if (!utf8) hex.set(values[i].name, &value.stringValue);
+        if (!utf8) hex.set(nameOf(values[i]), &value.stringValue);
     }
 }
 
@@ -475,9 +582,10 @@ size_t textSize(const Value& value) { return value.type == DATATYPE_STRING ? val
 
 // What the line will about take: its texts, a little for escapes, the rest,
 // and the line's end that the session adds.
-size_t expectedJsonSize(const Outcome& outcome) {
-    size_t texts = outcome.command.size() + textSize(outcome.write.value);
-    for (const NamedValue& v : outcome.changed) texts += v.name.size() + textSize(v.value);
+template <class Values>
+size_t expectedJsonSize(const Outcome& outcome, const std::string& command, const Values& values) {
+    size_t texts = command.size() + textSize(outcome.write.value);
+    for (const auto& v : values) texts += nameOf(v).size() + textSize(valueOf(v));
     for (const ChannelDelivery& d : outcome.deliveries) texts += textSize(d.value);
     return texts + texts / 16 + 512;
 }
@@ -526,11 +634,15 @@ std::string formatText(const Outcome& outcome, bool color) {
     return line;
 }
 
-void appendText(std::string& line, const Outcome& outcome, bool color) {
+namespace {
+
+template <class Values>
+void appendTextOf(std::string& line, const Outcome& outcome, const std::string& command, const Values& values,
+                  bool color) {
     TextPieces text(line);
     switch (outcome.kind) {
         case Outcome::Kind::Command:
-            text.shown(outcome.command, false);
+            text.shown(command, false);
             break;
         case Outcome::Kind::ChannelWrite:
             text.put(channelWriteLabel(outcome.write));
@@ -551,14 +663,15 @@ void appendText(std::string& line, const Outcome& outcome, bool color) {
     if (paintResult) text.put(RESET);
     const char* separator = "   ";
     // A value may be a megabyte of reply: it goes into the line in place.
-    for (const NamedValue& v : outcome.changed) {
-        const bool paint = color && outcome.isNegativeStatus(v.name);
+    for (const auto& v : values) {
+        const std::string& name = nameOf(v);
+        const bool paint = color && outcome.isNegativeStatus(name);
         text.put(separator);
         if (paint) text.put(RED);
-        text.put(v.name);
+        text.put(name);
         text.put('=');
-        text.value(v.value);
-        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, v.name)) {
+        text.value(valueOf(v));
+        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, name)) {
             text.put(' ');
             text.put(meaning->value.stringValue);
         }
@@ -580,22 +693,17 @@ void appendText(std::string& line, const Outcome& outcome, bool color) {
     text.finish();
 }
 
-std::string formatJson(const Outcome& outcome) {
-    std::string line;
-    appendJson(line, outcome);
-    return line;
-}
-
-void appendJson(std::string& line, const Outcome& outcome) {
-    JsonLine json(line, expectedJsonSize(outcome));
+template <class Values>
+void appendJsonOf(std::string& line, const Outcome& outcome, const std::string& command, const Values& values) {
+    JsonLine json(line, expectedJsonSize(outcome, command, values));
     HexMembers hex;
     json.open('{');
     switch (outcome.kind) {
         case Outcome::Kind::Command:
             json.key("command");
-            if (!json.string(outcome.command)) {
+            if (!json.string(command)) {
                 json.key("command_hex");
-                json.hexString(outcome.command);
+                json.hexString(command);
             }
             break;
         case Outcome::Kind::ChannelWrite:
@@ -626,7 +734,7 @@ void appendJson(std::string& line, const Outcome& outcome) {
     json.key("ok");
     json.boolean(!outcome.failed());
     json.key("changed");
-    appendValues(json, outcome.changed, hex);
+    appendValues(json, values, hex);
     Members<const std::string*> meanings;
     for (const NamedValue& m : outcome.statusMeanings) meanings.set(m.name, &m.value.stringValue);
     appendTexts(json, "status_meaning", meanings, false);
@@ -659,6 +767,30 @@ void appendJson(std::string& line, const Outcome& outcome) {
     appendTiming(json, outcome.timing);
     json.close('}');
     json.finish();
+}
+
+}  // namespace
+
+void appendText(std::string& line, const Outcome& outcome, bool color) {
+    appendTextOf(line, outcome, outcome.command, outcome.changed, color);
+}
+
+void appendText(std::string& line, const ShownOutcome& shown, bool color) {
+    appendTextOf(line, shown.outcome, shown.command, shown.values, color);
+}
+
+std::string formatJson(const Outcome& outcome) {
+    std::string line;
+    appendJson(line, outcome);
+    return line;
+}
+
+void appendJson(std::string& line, const Outcome& outcome) {
+    appendJsonOf(line, outcome, outcome.command, outcome.changed);
+}
+
+void appendJson(std::string& line, const ShownOutcome& shown) {
+    appendJsonOf(line, shown.outcome, shown.command, shown.values);
 }
 
 std::string formatDirectiveJson(const std::string& directive, const std::string& done) {

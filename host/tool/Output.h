@@ -23,10 +23,15 @@ std::string formatText(const Outcome& outcome, bool color);
 // The same appended to `line`, so that a caller may keep its storage.
 void appendText(std::string& line, const Outcome& outcome, bool color);
 
+// The same for an outcome whose command and values stand elsewhere.
+void appendText(std::string& line, const ShownOutcome& shown, bool color);
+
 // One JSON object without a line break.
 std::string formatJson(const Outcome& outcome);
 // The same appended to `line`.
 void appendJson(std::string& line, const Outcome& outcome);
+// The same for an outcome whose command and values stand elsewhere.
+void appendJson(std::string& line, const ShownOutcome& shown);
 // Every variable as one JSON object: {"variables":{"name":value,...}}.
 std::string formatVariablesJson(const std::vector<NamedValue>& variables);
 

@@ -72,54 +72,33 @@ void Session::writeOut(const std::string& text) {
     if (buffer->sputn(text.data(), size) != size) out_.setstate(std::ios_base::badbit);
 }
 
-void Session::explain(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
-    // A channel write runs as the driver's QOLT_WRITE command.
-    if (outcome.kind == Outcome::Kind::ChannelWrite && outcome.result != 0)
-        outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
-    if (outcome.kind != Outcome::Kind::Command) return;
-    // A result of 0 means nothing more, and the meaning is empty already.
-    if (outcome.result != 0) outcome.meaning = hostResultMeaning(outcome.command, outcome.result);
-    for (const StatusNamed& status : statuses)
-        for (const NamedValue& v : outcome.changed)
-            if (v.name == status.name && v.value.type != DATATYPE_STRING) {
-                // The first command that names it gives the meaning; a chain
-                // names the same status again and again.
-                if (std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
-                                [&](const NamedValue& m) { return m.name == v.name; }))
-                    continue;
-                const double number = numberOf(v.value);
-                KnownMeaning& last = lastMeaning_;
-                if (!last.known || last.keyword != status.keyword ||
-                    std::memcmp(&last.status, &number, sizeof number) != 0) {
-                    last.meaning = statusMeaning(status.keyword, number);
-                    last.keyword = status.keyword;
-                    last.status = number;
-                    last.known = true;
-                }
-                const std::string& meaning = last.meaning;
-                if (meaning.empty()) continue;
-                NamedValue m;
-                m.name = v.name;
-                m.value.stringValue = meaning;
-                outcome.statusMeanings.push_back(m);
-            }
+void Session::report(Outcome& outcome) {
+    shown_.clear();
+    for (const NamedValue& v : outcome.changed) shown_.push_back({&v.name, &v.value});
+    report(outcome, outcome.command, shown_);
 }
 
-void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses) {
+void Session::report(Outcome& outcome, const std::string& command, const std::vector<ShownValue>& values) {
     if (hooks_.cancelled && hooks_.cancelled()) {
         outcome.cancelled = true;
         cancelled_ = true;
     }
-    explain(outcome, statuses);
+    // A result of 0 means nothing more, and the meaning is empty already.
+    if (outcome.result != 0) {
+        // A channel write runs as the driver's QOLT_WRITE command.
+        if (outcome.kind == Outcome::Kind::ChannelWrite) outcome.meaning = resultMeaning("QOLT_WRITE", -outcome.result);
+        if (outcome.kind == Outcome::Kind::Command) outcome.meaning = hostResultMeaning(command, outcome.result);
+    }
     if (outcome.failed()) anyFailed_ = true;
     // Built in storage kept from line to line, unless it held a long reply.
     std::string& line = line_;
     line.clear();
     if (line.capacity() > 64 * 1024) line.shrink_to_fit();
+    const ShownOutcome shown{outcome, command, values};
     if (style_.json)
-        appendJson(line, outcome);
+        appendJson(line, shown);
     else
-        appendText(line, outcome, style_.color);
+        appendText(line, shown, style_.color);
     if (!style_.json && style_.timing) {
         line += "   ";
         line += formatTiming(outcome.timing);
@@ -144,7 +123,6 @@ void Session::report(Outcome& outcome, const std::vector<StatusNamed>& statuses)
 
 void Session::runDriver(const std::string& command, Outcome& outcome, bool clocked) {
     outcome.kind = Outcome::Kind::Command;
-    outcome.command = command;
     if (port_ != nullptr) beforeWaiting();
     host_.beginRecording();
     const TimingProbe probe(port_, clocked);
@@ -154,81 +132,82 @@ void Session::runDriver(const std::string& command, Outcome& outcome, bool clock
 
 Outcome Session::runCommand(const std::string& command) {
     Outcome outcome;
+    outcome.command = command;
     runDriver(command, outcome);
-    outcome.changed = host_.stored();
-    finishCommand(outcome, cutCommands(command));
+    finishCommand(outcome, command, cutCommands(command));
+    outcome.changed.reserve(shown_.size());
+    for (const ShownValue& v : shown_) outcome.changed.push_back({*v.name, *v.value});
     return outcome;
 }
 
 void Session::runCommandLine(const std::string& command, const CutString& cut) {
     // Only what report() fills is left from the line before; the rest is
-    // cleared, the storage kept, unless it held a long chain or reply.
+    // cleared, the storage kept. The command is shown from the line itself.
     Outcome& outcome = lineOutcome_;
-    if (outcome.command.capacity() > 64 * 1024) outcome = Outcome();
     outcome.meaning.clear();
     outcome.negativeStatus.clear();
     outcome.statusMeanings.clear();
     outcome.cancelled = false;
     runDriver(command, outcome, style_.json || style_.timing);
-    host_.lendStored(outcome.changed);
-    struct GiveBack {
-        VariableHost& host;
-        std::vector<NamedValue>& values;
-        ~GiveBack() { host.giveBack(values); }
-    } giveBack{host_, outcome.changed};
-    finishCommand(outcome, cut);
+    finishCommand(outcome, command, cut);
 }
 
-void Session::finishCommand(Outcome& outcome, const CutString& cut) {
-    // The string is cut once for all the tool reads from it: a chain of a
-    // million commands must not be read again for every name or purpose.
-    // As the command names them, not as the driver happened to store them.
-    std::vector<NamedValue>& changed = outcome.changed;
+void Session::finishCommand(Outcome& outcome, const std::string& command, const CutString& cut) {
+    // The values are shown where they stand in the host: nothing of a
+    // reply (which may be a megabyte) is copied or moved for its line.
+    std::vector<ShownValue>& shown = shown_;
+    shown.clear();
     std::vector<std::string_view>& names = storedNames_;
     names.clear();
-    for (const NamedValue& v : changed) names.push_back(v.name);
-    std::vector<size_t>& mentions = mentions_;
+    for (const VariableHost::StoredVariable& s : host_.storedVariables()) {
+        shown.push_back({s.name, s.variable});
+        names.push_back(*s.name);
+    }
+    // The string is cut once for all the tool reads from it: a chain of a
+    // million commands must not be read again for every name or purpose.
     // One stored value, or none, stands in its order already.
-    if (changed.size() >= 2) firstMentionsOf(cut, names, mentions);
-    if (changed.size() <= 16) {
+    StoredNamesRead& read = storedRead_;
+    readStoredNames(cut, names, shown.size() >= 2, read);
+    // Only the status variables that were stored say anything. The first
+    // command that names one and has a name for its value gives the meaning.
+    for (const StatusMention& status : read.statuses) {
+        const std::string& name = *shown[status.variable].name;
+        const Value& value = *shown[status.variable].value;
+        if (value.type == DATATYPE_STRING) continue;
+        if (isNegative(value) && !outcome.isNegativeStatus(name)) outcome.negativeStatus.push_back(name);
+        const double number = numberOf(value);
+        // Only a status that is not 0 carries a name, for every command:
+        // the success of a line is not looked up.
+        if (number == 0) continue;
+        if (std::any_of(outcome.statusMeanings.begin(), outcome.statusMeanings.end(),
+                        [&](const NamedValue& m) { return m.name == name; }))
+            continue;
+        std::string meaning = statusMeaning(status.keyword, number);
+        if (meaning.empty()) continue;
+        NamedValue m;
+        m.name = name;
+        m.value.stringValue = std::move(meaning);
+        outcome.statusMeanings.push_back(std::move(m));
+    }
+    // As the command names them, not as the driver happened to store them.
+    std::vector<size_t>& mentions = read.first;
+    if (shown.size() <= 16) {
         // A command stores a handful: they are put in order where they stand.
-        for (size_t i = 1; i < changed.size(); ++i)
+        for (size_t i = 1; i < shown.size(); ++i)
             for (size_t j = i; j > 0 && mentions[j - 1] > mentions[j]; --j) {
                 std::swap(mentions[j - 1], mentions[j]);
-                std::swap(changed[j - 1], changed[j]);
+                std::swap(shown[j - 1], shown[j]);
             }
     } else {
-        std::vector<size_t> order(changed.size());
+        std::vector<size_t> order(shown.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mentions[a] < mentions[b]; });
-        std::vector<NamedValue> sorted;
+        std::vector<ShownValue> sorted;
         sorted.reserve(order.size());
-        for (size_t i : order) sorted.push_back(std::move(changed[i]));
-        changed = std::move(sorted);
+        for (size_t i : order) sorted.push_back(shown[i]);
+        shown.swap(sorted);
     }
-    // Only the status variables that were stored say anything, and a chain
-    // names the same one after the same keyword again and again: such a
-    // repeat is kept once, as it could only say again what it said first.
-    std::vector<StatusNamed>& statuses = statuses_;
-    statuses.clear();
-    // The keyword of each stored variable's last status kept (none yet), in
-    // the storage of the names, which are read no more.
-    std::vector<std::string_view>& lastKeyword = names;
-    lastKeyword.assign(changed.size(), std::string_view());
-    forEachStatusArgument(cut, [&](std::string_view keyword, std::string_view name) {
-        for (size_t i = 0; i < changed.size(); ++i)
-            if (changed[i].name == name) {
-                if (lastKeyword[i].data() != nullptr && lastKeyword[i] == keyword) return;
-                lastKeyword[i] = keyword;
-                statuses.push_back({keyword, name});
-                return;
-            }
-    }, &statusForm_);
-    for (const StatusNamed& status : statuses)
-        for (const NamedValue& v : changed)
-            if (v.name == status.name && isNegative(v.value) && !outcome.isNegativeStatus(v.name))
-                outcome.negativeStatus.push_back(v.name);
-    report(outcome, statuses);
+    report(outcome, command, shown);
 }
 
 Outcome Session::writeChannel(const ChannelWrite& write) {
@@ -397,7 +376,7 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     }
     // A line that is trimmed already, as most are, is taken as it stands.
     std::string trimmedLine;
-    const std::string_view trimmedText = trimmedView(line);
+    const std::string_view trimmedText = trimmedArgument(line);
     if (trimmedText.size() != line.size()) trimmedLine = trimmedText;
     const std::string& text = trimmedText.size() != line.size() ? trimmedLine : line;
     if (text.empty() || text[0] == '#') {  // isBlankOrComment, on a text trimmed already (without its copy)
@@ -406,8 +385,8 @@ bool Session::runLine(const std::string& line, const std::string& where) {
     }
     // The driver takes a command as a zero-terminated text: it would run only
     // what stands before the NUL and report success for the whole line.
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
+    const size_t nul = std::strlen(text.c_str());
+    if (nul != text.size()) {
         const std::string message = "the line holds a NUL byte (after '" + displayedCommand(text.substr(0, nul)) +
                                     "'); refused, nothing of it runs";
         std::cerr << "comm-host: " << prefixed(message, where) << '\n';

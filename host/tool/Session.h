@@ -92,27 +92,25 @@ public:
 
 private:
     // A command line: runCommand without an outcome to hand back, so that
-    // the stored values are lent for the report rather than copied, with
-    // its cut (the linter's, when it checked the line).
+    // the stored values are shown where they stand in the host rather
+    // than copied, with its cut (the linter's, when it checked the line).
     void runCommandLine(const std::string& command, const CutString& cut);
-    // The command through the driver into `outcome`, timed (without
-    // `clocked` only when no one is shown the time), its stores recorded;
-    // the stored values are left for the caller to take or borrow.
+    // The command through the driver, its result and time into `outcome`
+    // (its command is not copied there), timed (without `clocked` only
+    // when no one is shown the time), its stores recorded in the host.
     void runDriver(const std::string& command, Outcome& outcome, bool clocked = true);
-    // The stored values ordered as the command names them, the status
-    // variables read, the outcome reported.
-    void finishCommand(Outcome& outcome, const CutString& cut);
+    // The stored values (as they stand in the host) ordered as the command
+    // names them into shown_, the status variables read, the outcome
+    // reported with `command`.
+    void finishCommand(Outcome& outcome, const std::string& command, const CutString& cut);
     bool assignVariable(const std::string& argument, std::string& error);
     bool runFile(const std::string& path, std::string& error);
     bool workTheLine(const std::string& word, const std::string& argument, std::string& error);
-    // A status argument of a command's string, as views of the string.
-    struct StatusNamed {
-        std::string_view keyword;
-        std::string_view name;
-    };
-    // `statuses`: the status arguments of a command's string (none else).
-    void report(Outcome& outcome, const std::vector<StatusNamed>& statuses = {});
-    void explain(Outcome& outcome, const std::vector<StatusNamed>& statuses);
+    // The outcome reported with `command` and `values` shown; the
+    // outcome's own are not read.
+    void report(Outcome& outcome, const std::string& command, const std::vector<ShownValue>& values);
+    // The same with the outcome's own values.
+    void report(Outcome& outcome);
     bool runDirective(const std::string& line, const std::string& where);
     bool declare(const std::string& argument, const std::string& where);
     bool usageError(const std::string& message, const std::string& where);
@@ -151,23 +149,13 @@ private:
     std::vector<std::string>* collecting_ = nullptr;  // JSON of the polls of one :poll line
     // What finishCommand reads of a command, kept from one line to the next
     // so that a line of its own allocates none of them again.
+    std::vector<ShownValue> shown_;
     std::vector<std::string_view> storedNames_;
-    std::vector<size_t> mentions_;
-    std::vector<StatusNamed> statuses_;
-    KnownStatusForm statusForm_;
+    StoredNamesRead storedRead_;
     std::string line_;  // the outcome's line
     // A command line's outcome and cut, in storage kept from line to line.
     Outcome lineOutcome_;
     std::optional<CutString> lineCut_;
-    // The last status meaning looked up: the lines of a script mostly name
-    // the same keyword's status again, with the same value.
-    struct KnownMeaning {
-        bool known = false;
-        std::string keyword;
-        double status = 0;
-        std::string meaning;
-    };
-    KnownMeaning lastMeaning_;
 };
 
 }  // namespace comm_host

@@ -32,10 +32,16 @@ int guarded(Body body) noexcept {
     }
 }
 
+// Up to this many variables are looked up one after the other (few_):
+// most arguments (data, numbers) differ from every name in their first byte.
+constexpr size_t FEW_VARIABLES = 16;
+
 }  // namespace
 
 void VariableHost::declare(const NamedValue& variable) {
+    const size_t before = variables_.size();
     variables_[variable.name] = variable.value;
+    if (variables_.size() != before) reindex();
     ++generation_;
 }
 
@@ -43,8 +49,22 @@ void VariableHost::forget(const std::string& name) {
     stored_.erase(std::remove_if(stored_.begin(), stored_.end(), [&](const Record& r) { return *r.name == name; }),
                   stored_.end());
     variables_.erase(name);
+    reindex();
     ++generation_;
 }
+
+void VariableHost::reindex() {
+    few_.clear();
+    for (std::uint64_t& bits : firstBytes_) bits = 0;
+    for (Entry& entry : variables_) {
+        const auto first = static_cast<unsigned char>(entry.first.c_str()[0]);
+        firstBytes_[first / 64] |= std::uint64_t{1} << (first % 64);
+    }
+    if (variables_.size() > FEW_VARIABLES) return;
+    for (Entry& entry : variables_) few_.push_back(&entry);
+}
+
+VariableHost::Entry* VariableHost::entryInTree(const char* name) { return host_variables::findEntry(variables_, name); }
 
 const Value* VariableHost::find(const std::string& name) const {
     const auto it = variables_.find(name);

@@ -3,6 +3,7 @@
 // stored and what a poll delivered, so that both can be shown.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ public:
     void lendStored(std::vector<NamedValue>& lent);
     // Returns what lendStored lent, from `values` in any order.
     void giveBack(std::vector<NamedValue>& values) noexcept;
+    // The variables stored since beginRecording, first store first, as they
+    // stand in the table, with their values now: nothing copied or moved.
+    // Valid until the next beginRecording, or until a variable is forgotten.
+    struct StoredVariable {
+        const std::string* name;
+        Value* variable;
+    };
+    const std::vector<StoredVariable>& storedVariables() const { return stored_; }
     const std::vector<ChannelDelivery>& deliveries() const { return deliveries_; }
 
     int GetVarType(const char* name, DATATYPE* type) override;
@@ -68,20 +77,44 @@ public:
 
 private:
     using Entry = host_variables::VariableTable<Value>::value_type;
-    Value* lookup(const char* name) { return host_variables::findVariable(variables_, name); }
-    Entry* entryOf(const char* name) { return host_variables::findEntry(variables_, name); }
+    Value* lookup(const char* name) {
+        Entry* entry = entryOf(name);
+        return entry != nullptr ? &entry->second : nullptr;
+    }
+    Entry* entryOf(const char* name) {
+        if (name == nullptr) return nullptr;
+        // Most arguments (data, numbers) begin with no name's first byte.
+        const auto first = static_cast<unsigned char>(name[0]);
+        if (((firstBytes_[first / 64] >> (first % 64)) & 1u) == 0) return nullptr;
+        if (few_.size() != variables_.size()) return entryInTree(name);
+        for (Entry* entry : few_)
+            if (sameName(entry->first, name)) return entry;
+        return nullptr;
+    }
+    Entry* entryInTree(const char* name);
+    // strcmp(name.c_str(), text) == 0, without the call.
+    static bool sameName(const std::string& name, const char* text) {
+        const char* own = name.c_str();
+        for (size_t i = 0;; ++i) {
+            if (own[i] != text[i]) return false;
+            if (own[i] == '\0') return true;
+        }
+    }
+    void reindex();
     void noteStore(Entry& entry);
     int deliver(int channelIndex, const Value& value);
 
     host_variables::VariableTable<Value> variables_;
+    // Every entry while the table holds a handful, which the driver's
+    // look-ups (one for every argument of every command) go through
+    // without the tree's string compares; empty for a larger table.
+    std::vector<Entry*> few_;
+    std::uint64_t firstBytes_[4] = {};  // a bit for the first byte of every name
     size_t generation_ = 0;
     // Variables stored since beginRecording, first store first. A table
     // entry stays where it is until it is forgotten, so a record points at
     // its name and value there: a store copies no name.
-    struct Record {
-        const std::string* name;
-        Value* variable;
-    };
+    using Record = StoredVariable;
     std::vector<Record> stored_;
     std::vector<ChannelDelivery> deliveries_;
 };
