@@ -211,11 +211,18 @@ void appendQuoted(std::string& out, const std::string& text) {
 }
 
 
+// The fewest significant digits that read back as the value. "%g" turns to
+// an exponent as soon as the exponent reaches the digits asked for, which
+// would show 100 as 1e+02: a whole number of up to 17 digits is written out.
 std::string shortestDouble(double value) {
     char text[40];
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, value);
         if (std::strtod(text, nullptr) == value) break;
+    }
+    if (const char* e = std::strchr(text, 'e')) {
+        const int exponent = std::atoi(e + 1);
+        if (exponent >= 0 && exponent < 17) std::snprintf(text, sizeof text, "%.*g", exponent + 1, value);
     }
     return text;
 }

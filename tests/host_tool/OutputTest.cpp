@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,27 @@ TEST(Output, ValuesAreShownExactlyAndReadably) {
         {text("\xC0\xAF"), "\"\\xC0\\xAF\""},  // an overlong form
     };
     for (const Case& c : cases) EXPECT_EQ(formatValue(c.value), c.shown);
+}
+
+// A double's exponent form is kept for what its digits cannot show in
+// fewer characters; 100 written as 1e+02 read as a different number.
+TEST(Output, DoublesAtOrAboveTenShowTheirWholeDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {10, "10"},
+        {-10, "-10"},
+        {100, "100"},
+        {1500, "1500"},
+        {-2e6, "-2000000"},
+        {123456789012.0, "123456789012"},
+        {1e16, "10000000000000000"},
+        {1e17, "1e+17"},
+        {1.5e20, "1.5e+20"},
+        {1234.5, "1234.5"},
+        {0.0001, "0.0001"},
+        {2.5e-7, "2.5e-07"},
+        {-0.0, "-0"},
+    };
+    for (const auto& [value, shown] : cases) EXPECT_EQ(formatValue(number(value)), shown) << value;
 }
 
 TEST(Output, TextLineShowsCommandResultAndChangedVariables) {
