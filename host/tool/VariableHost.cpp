@@ -96,11 +96,6 @@ std::vector<NamedValue> VariableHost::all() const {
     return result;
 }
 
-void VariableHost::beginRecording() {
-    stored_.clear();
-    deliveries_.clear();
-}
-
 std::vector<NamedValue> VariableHost::stored() const {
     std::vector<NamedValue> result;
     result.reserve(stored_.size());

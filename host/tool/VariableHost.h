@@ -39,7 +39,10 @@ public:
     std::vector<NamedValue> all() const;
 
     // Forgets what was stored and delivered so far.
-    void beginRecording();
+    void beginRecording() {
+        stored_.clear();
+        deliveries_.clear();
+    }
     // Variables stored since beginRecording, in the order first stored, with
     // their values now.
     std::vector<NamedValue> stored() const;
