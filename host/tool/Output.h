@@ -29,10 +29,10 @@ void appendText(std::string& line, const ShownOutcome& shown, bool color);
 
 // The most a short text line takes (see writeShortText).
 constexpr size_t SHORT_TEXT_LINE = 512;
-// The same written to `to` (room for SHORT_TEXT_LINE bytes) when it is the
-// line of a command whose texts are short and need no escape, as most
-// command lines are: its length. 0, with nothing meant by what `to` holds,
-// for any other line, which appendText writes.
+// A command's text line written to `to` (room for SHORT_TEXT_LINE bytes)
+// when its texts are short and need no escape, as most command lines'
+// are: its length. 0 for any other line, which appendText writes (what
+// `to` holds then means nothing).
 size_t writeShortText(char* to, const ShownOutcome& shown, bool color);
 
 // One JSON object without a line break.
