@@ -1,6 +1,7 @@
 #include "tool/Session.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,17 @@ void Session::writeOut(const char* text, size_t size) {
         if (typeid(*buffer) == typeid(__gnu_cxx::stdio_sync_filebuf<char>))
             stdioFile_ = static_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(buffer)->file();
     }
-    if (stdioFile_ != nullptr) {
-        if (fwrite_unlocked(text, 1, size, stdioFile_) != size) out_.setstate(std::ios_base::badbit);
+    if (std::FILE* file = stdioFile_) {
+        // As putc_unlocked puts a byte: straight into the FILE's buffer
+        // while it shows room for all. A line-buffered or unbuffered FILE
+        // never shows any, so that its own rules see every write.
+        const std::ptrdiff_t room = file->_IO_write_end - file->_IO_write_ptr;
+        if (room >= static_cast<std::ptrdiff_t>(size)) {
+            std::memcpy(file->_IO_write_ptr, text, size);
+            file->_IO_write_ptr += size;
+            return;
+        }
+        if (fwrite_unlocked(text, 1, size, file) != size) out_.setstate(std::ios_base::badbit);
         return;
     }
 #endif
