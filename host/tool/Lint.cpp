@@ -286,14 +286,10 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
             continue;
         }
         // Each name is looked up where its kind asks for it, as it stands in the line.
-        // A line of one command keeps them trimmed for the session: they are
-        // trimmed into its storage.
-        std::string_view ownItems[MOST_ARGUMENTS];
-        std::string_view* trimmedItems = ownItems;
-        if (keep) {
-            cut.arguments.resize(count);
-            trimmedItems = cut.arguments.data();
-        }
+        // They are trimmed into the cut's storage, which a line of one command
+        // keeps for the session (a chain's commands each write over it).
+        cut.arguments.resize(count);
+        std::string_view* const trimmedItems = cut.arguments.data();
         // The loops over the arguments are not unrolled: their code stays
         // small, and so stays in the instruction cache beside the session's
         // and the driver's (callgrind's cache model: about half the misses).
