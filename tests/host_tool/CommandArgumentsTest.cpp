@@ -203,5 +203,21 @@ TEST(CommandArguments, TheLinterCutsArgumentsOfEveryLengthAtEveryComma) {
     }
 }
 
+// An argument is trimmed as trimmedView trims it, with every byte at
+// either end (the blanks, the other control bytes below them, those above).
+TEST(CommandArguments, AnArgumentIsTrimmedAsAnyTextIs) {
+    for (int c = 0; c < 256; ++c) {
+        const std::string byte(1, static_cast<char>(c));
+        for (const std::string& text : {byte, byte + "ab", "ab" + byte, byte + "a" + byte, byte + byte, std::string()}) {
+            const std::string_view got = trimmedArgument(text);
+            const std::string_view expected = trimmedView(text);
+            EXPECT_EQ(got, expected) << c;
+            if (!expected.empty()) {
+                EXPECT_EQ(static_cast<const void*>(got.data()), expected.data()) << c;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace comm_host
