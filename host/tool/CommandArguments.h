@@ -49,10 +49,8 @@ void cutCommands(std::string&&, CutString&) = delete;
 // trimmedView, the common case of no blank at either end settled by two looks
 // where it is called (every argument of every line is trimmed).
 inline std::string_view trimmedArgument(std::string_view text) {
-    // trimmedView's blanks (" \t\n\v\f\r") are all at most ' ': ends above
-    // it are no blanks, one compare each (the rest is left to trimmedView).
-    const auto above = [](char c) { return static_cast<unsigned char>(c) > static_cast<unsigned char>(' '); };
-    if (!text.empty() && above(text.front()) && above(text.back())) return text;
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };  // trimmedView's blanks
+    if (!text.empty() && !blank(text.front()) && !blank(text.back())) return text;
     return trimmedView(text);
 }
 
