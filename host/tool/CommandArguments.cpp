@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include "tool/CommandForms.h"
@@ -11,49 +10,6 @@
 
 namespace comm_host {
 namespace {
-
-// Keyword and the number of arguments of its form with a status variable,
-// which is always the last argument.
-struct StatusForm {
-    std::string_view keyword;
-    size_t argumentCount;
-};
-
-constexpr StatusForm STATUS_FORMS[] = {
-    {"READ", 2},
-    {"WRITE", 2},
-    {"SENDANDRECV", 3},
-    {"CHECKCRC1", 5},
-    {"UTF8TOASCII", 4},
-    {"UTF8TOUNICODE", 4},
-    {"ASCIITOUTF8", 4},
-    {"UNICODETOUTF8", 4},
-    {"FORMATUTF8", 4},
-    {"HEXSTRTOSTR", 4},
-    {"RecvDataByLength", 5},
-    {"RecvDataByStopChar", 5},
-    {"RecvDataByTime", 4},
-    {"RecvDataByStopCharOrLength", 6},
-    {"RecvDataByStartCharAndStopChar", 6},
-    {"RecvDataByStartStrAndStopStr", 5},
-    {"SendData", 3},
-    {"CheckSum", 3},
-    {"CheckXor", 3},
-};
-
-// The forms of each length, as bits of STATUS_FORMS: a keyword is compared
-// only with the few forms of its own length.
-constexpr size_t LONGEST_FORM = 31;
-struct FormsBySize {
-    std::uint32_t bits[LONGEST_FORM + 1] = {};
-};
-constexpr FormsBySize formsBySize() {
-    FormsBySize by;
-    for (size_t i = 0; i < std::size(STATUS_FORMS); ++i) by.bits[STATUS_FORMS[i].keyword.size()] |= std::uint32_t{1} << i;
-    return by;
-}
-constexpr FormsBySize FORMS_BY_SIZE = formsBySize();
-static_assert(std::size(STATUS_FORMS) <= 32, "a form is a bit of FormsBySize");
 
 // Names and keywords are a few bytes: compared here rather than by a call
 // to memcmp, eight at a time from eight on (the last eight read again where
@@ -153,24 +109,9 @@ std::vector<StatusArgument> statusArgumentsOf(const CutString& cut) {
 
 namespace detail {
 
-// statusArgumentCount of a keyword not written as the table has it.
-static size_t statusArgumentCountInAnyCase(std::string_view keyword, std::uint32_t forms) {
-    for (; forms != 0; forms &= forms - 1) {
-        const StatusForm& form = STATUS_FORMS[__builtin_ctz(forms)];
-        if (sameKeyword(keyword, form.keyword)) return form.argumentCount;
-    }
-    return 0;
-}
-
 size_t statusArgumentCount(std::string_view keyword) {
-    if (keyword.size() > LONGEST_FORM) return 0;
-    const std::uint32_t forms = FORMS_BY_SIZE.bits[keyword.size()];
-    // Most keywords are written as the table has them.
-    for (std::uint32_t left = forms; left != 0; left &= left - 1) {
-        const StatusForm& form = STATUS_FORMS[__builtin_ctz(left)];
-        if (sameName(keyword, form.keyword)) return form.argumentCount;
-    }
-    return forms == 0 ? 0 : statusArgumentCountInAnyCase(keyword, forms);
+    const KeywordForms* forms = formsOf(keyword);
+    return forms == nullptr ? 0 : forms->statusCount;
 }
 
 bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& last) {
@@ -288,8 +229,20 @@ void readKeptArguments(const CutString& cut, const std::vector<std::string_view>
         }
     }
     const CutCommand& command = cut.commands.front();
-    const size_t statusCount = detail::statusArgumentCount(command.name);
-    if (statusCount != 0 && items.size() == statusCount) keepStatus(read.statuses, names, command.name, items.back());
+    // The linter that kept them found whether the last is a status already.
+    bool hasStatus = command.status == CutCommand::Status::Last;
+    if (command.status == CutCommand::Status::Unread) {
+        const size_t statusCount = detail::statusArgumentCount(command.name);
+        hasStatus = statusCount != 0 && items.size() == statusCount;
+    }
+    if (!hasStatus) return;
+    // The one status of the line: none kept before it can make it a repeat.
+    const std::string_view status = items.back();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (sameName(status, names[i])) {
+            read.statuses.push_back({command.name, i});
+            return;
+        }
 }
 
 }  // namespace
@@ -338,7 +291,11 @@ void readStoredNames(const CutString& cut, const std::vector<std::string_view>& 
     } lastKept{false, {}, {}};
     size_t index = 0;
     for (const CutCommand& command : cut.commands) {
-        const size_t statusCount = formOf(command.name);
+        // What the linter found of the command's status, when it read it;
+        // otherwise its form is looked up here.
+        const CutCommand::Status found = command.status;
+        const bool linted = found != CutCommand::Status::Unread;
+        const size_t statusCount = linted ? 0 : formOf(command.name);
         std::string_view last;
         bool hasStatus = false;
         if (left != 0) {
@@ -362,9 +319,14 @@ void readStoredNames(const CutString& cut, const std::vector<std::string_view>& 
                 start = at + 1;
             }
             ++index;
-            if (statusCount != 0)
+            if (linted)
+                hasStatus = found == CutCommand::Status::Last;  // `last` is that argument, trimmed
+            else if (statusCount != 0)
                 hasStatus = command.argumentCount != 0 ? detail::lastOfArguments(command, statusCount, last)
                                                        : items == statusCount;
+        } else if (linted) {
+            hasStatus = found == CutCommand::Status::Last;
+            if (hasStatus) last = trimmedArgument(command.lastArgument);
         } else if (statusCount != 0 && command.argumentCount != 0) {
             // The linter's count and last argument.
             hasStatus = command.argumentCount == statusCount;

@@ -25,6 +25,11 @@ struct CutCommand {
     // counted) and the last, untrimmed.
     size_t argumentCount = 0;
     std::string_view lastArgument;
+    // Whether the last argument is the command's status variable, as the
+    // linter found it from the form it matched (Unread: the linter did not
+    // read the command, and the session looks its form up itself).
+    enum class Status : unsigned char { Unread, None, Last };
+    Status status = Status::Unread;
 };
 struct CutString {
     std::vector<CutCommand> commands;

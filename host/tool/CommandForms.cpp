@@ -47,38 +47,38 @@ constexpr Entry ENTRIES[] = {
      {{1, "sent"}, {-3, "channel does not suit the protocol"}, {-5, "empty value"}, {-6, "not hexadecimal"},
       {-7, "nothing sent"}, {-8, "no '='"}},
      {}},
-    {{"READ", {"O", "OO"}, false}, {{-5, "wrong number of arguments"}}, CONFIGURED_RECEIVE},
-    {{"WRITE", {"T", "TO"}, false},
+    {{"READ", {"O", "OO"}, false, 2}, {{-5, "wrong number of arguments"}}, CONFIGURED_RECEIVE},
+    {{"WRITE", {"T", "TO"}, false, 2},
      {{-2, "not hexadecimal"}, {-3, "nothing sent"}, {-5, "wrong number of arguments"}},
      {{-2, "not hexadecimal"}, {-3, "nothing sent"}}},
-    {{"SENDANDRECV", {"TOO"}, false},
+    {{"SENDANDRECV", {"TOO"}, false, 3},
      {{1, "failed, see status"}, {-5, "wrong number of arguments"}},
      {{-2, "not hexadecimal or unusable end condition"}, {-3, "nothing sent"}, {-4, "no reply"},
       {-5, "reply incomplete"}, {-6, "settings cannot keep a reply"}}},
     {{"CHECKCRC", {"TNO"}, false}, {{-5, "wrong number of arguments"}}, {}},
-    {{"CHECKCRC1", {"TNNOO"}, false},
+    {{"CHECKCRC1", {"TNNOO"}, false, 5},
      {{1, "stored"}, {0, "bad arguments or data"}, {-1, "wrong number of arguments"}},
      {{-1, "wrong number of arguments"}, {-2, "bad arguments or data"}}},
     {{"HSTR2FLOAT", {}, true}, {{-1, "no ',' or destination not numeric"}, {-2, "source is a numeric variable"}}, {}},
     {{"SETPARAM", {}, true}, {{-2, "setting refused"}}, {}},
-    {{"UTF8TOASCII", {"TON", "TONO"}, false}, ENCODING, ENCODING},
-    {{"UTF8TOUNICODE", {"TON", "TONO"}, false}, ENCODING, ENCODING},
-    {{"ASCIITOUTF8", {"TON", "TONO"}, false}, ENCODING, ENCODING},
-    {{"UNICODETOUTF8", {"TON", "TONO"}, false}, ENCODING, ENCODING},
-    {{"FORMATUTF8", {"TO", "TONO"}, false}, ENCODING, ENCODING},
-    {{"HEXSTRTOSTR", {"TONO"}, false}, ENCODING, ENCODING},
-    {{"RecvDataByLength", {"NNNOO"}, false}, RECEIVE, RECEIVE},
-    {{"RecvDataByStopChar", {"NNNOO"}, false}, RECEIVE, RECEIVE},
-    {{"RecvDataByTime", {"NNOO"}, false}, RECEIVE, RECEIVE},
-    {{"RecvDataByStopCharOrLength", {"NNNNOO"}, false}, RECEIVE, RECEIVE},
-    {{"RecvDataByStartCharAndStopChar", {"NNNNOO"}, false}, RECEIVE, RECEIVE},
-    {{"RecvDataByStartStrAndStopStr", {"NTTOO"}, false}, RECEIVE, RECEIVE},
-    {{"SendData", {"NTO"}, false},
+    {{"UTF8TOASCII", {"TON", "TONO"}, false, 4}, ENCODING, ENCODING},
+    {{"UTF8TOUNICODE", {"TON", "TONO"}, false, 4}, ENCODING, ENCODING},
+    {{"ASCIITOUTF8", {"TON", "TONO"}, false, 4}, ENCODING, ENCODING},
+    {{"UNICODETOUTF8", {"TON", "TONO"}, false, 4}, ENCODING, ENCODING},
+    {{"FORMATUTF8", {"TO", "TONO"}, false, 4}, ENCODING, ENCODING},
+    {{"HEXSTRTOSTR", {"TONO"}, false, 4}, ENCODING, ENCODING},
+    {{"RecvDataByLength", {"NNNOO"}, false, 5}, RECEIVE, RECEIVE},
+    {{"RecvDataByStopChar", {"NNNOO"}, false, 5}, RECEIVE, RECEIVE},
+    {{"RecvDataByTime", {"NNOO"}, false, 4}, RECEIVE, RECEIVE},
+    {{"RecvDataByStopCharOrLength", {"NNNNOO"}, false, 6}, RECEIVE, RECEIVE},
+    {{"RecvDataByStartCharAndStopChar", {"NNNNOO"}, false, 6}, RECEIVE, RECEIVE},
+    {{"RecvDataByStartStrAndStopStr", {"NTTOO"}, false, 5}, RECEIVE, RECEIVE},
+    {{"SendData", {"NTO"}, false, 3},
      {{-1, "wrong number of arguments"}, {-2, "not hexadecimal"}, {-3, "nothing sent"}},
      {{-2, "not hexadecimal"}, {-3, "nothing sent"}}},
-    {{"CheckSum", {"TOO"}, false}, CHECK, CHECK},
+    {{"CheckSum", {"TOO"}, false, 3}, CHECK, CHECK},
     {{"ClearRecvBuff", {}, true}, {}, {}},
-    {{"CheckXor", {"TOO"}, false}, CHECK, CHECK},
+    {{"CheckXor", {"TOO"}, false, 3}, CHECK, CHECK},
     {{"CRC8", {"TTTTO"}, false}, CRC, {}},
     {{"CRC16", {"TTTTO"}, false}, CRC, {}},
     {{"CRC32", {"TTTTO"}, false}, CRC, {}},
@@ -93,6 +93,22 @@ constexpr bool formsFit() {
     return true;
 }
 static_assert(formsFit(), "a form takes more arguments than MOST_FORM_ARGUMENTS");
+
+// A status is the last argument of one of the keyword's forms, and one it
+// stores into.
+constexpr bool statusesFit() {
+    for (size_t place = 0; place < ENTRY_COUNT; ++place) {
+        const KeywordForms& f = ENTRIES[place].forms;
+        if (f.statusCount == 0) continue;
+        bool found = false;
+        for (size_t k = 0; k < 2; ++k)
+            found = found || (f.forms[k].size() == f.statusCount &&
+                              f.forms[k][f.statusCount - 1] == static_cast<char>(ArgumentKind::Output));
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(statusesFit(), "a status count names no form that ends in an output");
 
 // The catalogue's names, each a keyword of its own taking (data, result).
 constexpr std::string_view CATALOGUE[] = {

@@ -25,6 +25,9 @@ struct KeywordForms {
     std::string_view keyword;   // as the reference writes it; empty for a catalogue name
     std::string_view forms[2];  // several for commands with optional arguments
     bool free;                  // the arguments are any text, not cut at ","
+    // The number of arguments of the form whose last argument is a status
+    // variable (the command reports a failure there), 0 when none is.
+    unsigned char statusCount = 0;
 };
 
 // No form takes more arguments (the table holds it at compile time).

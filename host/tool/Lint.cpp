@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -78,6 +81,38 @@ size_t hashOf(std::string_view text) {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
+// bitsOf takes a text of at most this many bytes.
+constexpr size_t MOST_BITS = 64;
+
+// Bit i set where text[i] is `byte`: a short text is read 16 bytes a step
+// (the last step ending at its end, over the one before), so that a line's
+// few commas, or its lack of a NUL, are found without a call for each.
+std::uint64_t bitsOf(std::string_view text, char byte) {
+    const char* const p = text.data();
+    const size_t n = text.size();
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i wanted = _mm_set1_epi8(byte);
+        const auto block = [&](size_t at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+                   << at;
+        };
+        size_t at = 0;
+        for (; at + 16 <= n; at += 16) bits |= block(at);
+        if (at < n) bits |= block(n - 16);
+        return bits;
+    }
+#endif
+    for (size_t i = 0; i < n; ++i) bits |= static_cast<std::uint64_t>(p[i] == byte) << i;
+    return bits;
+}
+
+bool holdsNul(std::string_view text) {
+    return text.size() <= MOST_BITS ? bitsOf(text, '\0') != 0 : text.find('\0') != std::string_view::npos;
+}
+
 }  // namespace
 
 Linter::Linter(const std::map<std::string, DATATYPE>& declared) : declared_(declared.begin(), declared.end()) {
@@ -143,7 +178,7 @@ std::vector<std::string> Linter::check(const std::string& line) {
 std::vector<std::string> Linter::check(const std::string& line, std::optional<CutString>& cut) {
     const std::string_view text = trimmedArgument(line);
     // A line with a NUL byte is refused as a whole; that message says enough.
-    if (text.empty() || text[0] == '#' || text.find('\0') != std::string_view::npos) return {};
+    if (text.empty() || text[0] == '#' || holdsNul(text)) return {};
     if (text[0] == ':') {
         checkDirective(text);
         return {};
@@ -201,19 +236,33 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
             forms = formsOf(c.name);
         }
         if (forms == nullptr) {
+            c.status = CutCommand::Status::None;
             warn(warnings,
                  {"unknown keyword '", c.name, "'", chain ? " in the chain" : "", " (the driver reports 2 for it)"});
             continue;
         }
-        if (forms->free) continue;
+        if (forms->free) {
+            c.status = CutCommand::Status::None;
+            continue;
+        }
         // The arguments as the driver cuts them at ",", untrimmed (only the
         // first `count` are set).
         Piece items[MOST_ARGUMENTS];
         size_t count = 0;
         const char* from = c.args.data();
         const char* const end = from + c.args.size();
+        // The commas of most commands' arguments are found at once, not one
+        // call to memchr each.
+        const bool shortArguments = c.args.size() <= MOST_BITS;
+        std::uint64_t commas = shortArguments ? bitsOf(c.args, ',') : 0;
         for (;;) {
-            const char* comma = static_cast<const char*>(std::memchr(from, ',', static_cast<size_t>(end - from)));
+            const char* comma = nullptr;
+            if (!shortArguments) {
+                comma = static_cast<const char*>(std::memchr(from, ',', static_cast<size_t>(end - from)));
+            } else if (commas != 0) {
+                comma = c.args.data() + __builtin_ctzll(commas);
+                commas &= commas - 1;
+            }
             const std::string_view piece(from, static_cast<size_t>((comma != nullptr ? comma : end) - from));
             if (count < MOST_ARGUMENTS) items[count] = {piece.data(), piece.size()};
             ++count;
@@ -224,6 +273,9 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
             from = comma + 1;
         }
         c.argumentCount = count;
+        // The session reads the status from here rather than from the form again.
+        c.status = forms->statusCount != 0 && count == forms->statusCount ? CutCommand::Status::Last
+                                                                          : CutCommand::Status::None;
         // A catalogue name is its own keyword, as typed.
         const std::string_view keyword = forms->keyword.empty() ? c.name : forms->keyword;
         const std::string_view form = forms->forms[0].size() == count   ? forms->forms[0]
@@ -234,14 +286,10 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
             continue;
         }
         // Each name is looked up where its kind asks for it, as it stands in the line.
-        // A line of one command keeps them trimmed for the session: they are
-        // trimmed into its storage.
-        std::string_view ownItems[MOST_ARGUMENTS];
-        std::string_view* trimmedItems = ownItems;
-        if (keep) {
-            cut.arguments.resize(count);
-            trimmedItems = cut.arguments.data();
-        }
+        // They are trimmed into the cut's storage, which a line of one command
+        // keeps for the session (a chain's commands each write over it).
+        cut.arguments.resize(count);
+        std::string_view* const trimmedItems = cut.arguments.data();
         // The loops over the arguments are not unrolled: their code stays
         // small, and so stays in the instruction cache beside the session's
         // and the driver's (callgrind's cache model: about half the misses).

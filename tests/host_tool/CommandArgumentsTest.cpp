@@ -148,5 +148,76 @@ TEST(CommandArguments, StatusesReadTheSameFromTheLintersReading) {
     }
 }
 
+// Every keyword's form with a status (its argument count), as the command
+// reference gives them; none for the rest, in any case.
+TEST(CommandArguments, EachKeywordsStatusFormHasItsCount) {
+    const std::pair<const char*, size_t> forms[] = {
+        {"READ", 2}, {"WRITE", 2}, {"SENDANDRECV", 3}, {"CHECKCRC1", 5}, {"UTF8TOASCII", 4},
+        {"UTF8TOUNICODE", 4}, {"ASCIITOUTF8", 4}, {"UNICODETOUTF8", 4}, {"FORMATUTF8", 4},
+        {"HEXSTRTOSTR", 4}, {"RecvDataByLength", 5}, {"RecvDataByStopChar", 5}, {"RecvDataByTime", 4},
+        {"RecvDataByStopCharOrLength", 6}, {"RecvDataByStartCharAndStopChar", 6},
+        {"RecvDataByStartStrAndStopStr", 5}, {"SendData", 3}, {"CheckSum", 3}, {"CheckXor", 3},
+        {"sendandrecv", 3}, {"recvdatabytime", 4}, {"CHECKCRC", 0}, {"CRC8", 0}, {"CRC16", 0},
+        {"CRC32", 0}, {"CRC-16/MODBUS", 0}, {"SETPARAM", 0}, {"QOLT_WRITE", 0}, {"HSTR2FLOAT", 0},
+        {"ClearRecvBuff", 0}, {"REA", 0}, {"READS", 0}, {"", 0}, {"RecvDataByStartCharAndStopCharX", 0},
+    };
+    for (const auto& [keyword, count] : forms) EXPECT_EQ(detail::statusArgumentCount(keyword), count) << keyword;
+}
+
+// The linter finds the commas of short arguments all at once and those of
+// long ones one by one: the count, the last and the arguments kept are
+// those of the text cut at every ',', at every length and place of a comma,
+// across the steps of the short reading and the hand-over to the long one;
+// a NUL anywhere in a short or long line refuses it whole.
+TEST(CommandArguments, TheLinterCutsArgumentsOfEveryLengthAtEveryComma) {
+    for (size_t size = 0; size <= 90; ++size) {
+        for (size_t at = 0; at <= size; ++at) {  // at == size: one comma fewer
+            // Bytes one bit away from a ',' (and with the top bit set) around it.
+            std::string args(size, '-');
+            for (size_t i = 0; i < size; ++i) args[i] = static_cast<char>(i % 3 == 0 ? ',' ^ 0x01 : ',' ^ 0x80);
+            if (at < size) args[at] = ',';
+            if (at + 5 < size) args[at + 5] = ',';
+            std::vector<std::string> pieces(1);
+            for (const char ch : args) {
+                if (ch == ',')
+                    pieces.emplace_back();
+                else
+                    pieces.back() += ch;
+            }
+            const std::string line = "READ(" + args + ")";
+            std::optional<CutString> cut;
+            Linter().check(line, cut);
+            ASSERT_TRUE(cut.has_value());
+            ASSERT_EQ(cut->commands.size(), 1u);
+            EXPECT_EQ(cut->commands[0].argumentCount, pieces.size()) << size << " " << at;
+            EXPECT_EQ(cut->commands[0].lastArgument, pieces.back()) << size << " " << at;
+            if (cut->argumentsKept) {
+                ASSERT_EQ(cut->arguments.size(), pieces.size());
+                for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(cut->arguments[i], pieces[i]) << size << " " << at;
+            }
+            std::string refused = "BOGUS(" + args + ")";
+            EXPECT_FALSE(Linter().check(refused).empty());
+            refused[std::min(at, size) + 6 - (at == size ? 1 : 0)] = '\0';
+            EXPECT_TRUE(Linter().check(refused).empty()) << size << " " << at;
+        }
+    }
+}
+
+// An argument is trimmed as trimmedView trims it, with every byte at
+// either end (the blanks, the other control bytes below them, those above).
+TEST(CommandArguments, AnArgumentIsTrimmedAsAnyTextIs) {
+    for (int c = 0; c < 256; ++c) {
+        const std::string byte(1, static_cast<char>(c));
+        for (const std::string& text : {byte, byte + "ab", "ab" + byte, byte + "a" + byte, byte + byte, std::string()}) {
+            const std::string_view got = trimmedArgument(text);
+            const std::string_view expected = trimmedView(text);
+            EXPECT_EQ(got, expected) << c;
+            if (!expected.empty()) {
+                EXPECT_EQ(static_cast<const void*>(got.data()), expected.data()) << c;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace comm_host
