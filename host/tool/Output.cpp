@@ -14,8 +14,8 @@
 namespace comm_host {
 namespace {
 
-const char* const RED = "\033[1;31m";
-const char* const RESET = "\033[0m";
+constexpr char RED[] = "\033[1;31m";
+constexpr char RESET[] = "\033[0m";
 
 // Length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
 size_t utf8SequenceLength(const char* text, size_t size, size_t at) {
@@ -227,6 +227,32 @@ std::string shortestDouble(double value) {
     return text;
 }
 
+// A piece of a line is mostly a name or a short value: copied by two moves
+// that overlap rather than by a call.
+void copySmall(char* to, const char* from, size_t size) {
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size < 4) {
+        if (size == 0) return;
+        // The first, the last and the one between (for three).
+        to[0] = from[0];
+        to[size - 1] = from[size - 1];
+        to[size / 2] = from[size / 2];
+    } else {
+        std::memcpy(to, from, size);
+    }
+}
+
 // Small pieces of a line gathered on the stack and put into it together:
 // an append of its own for each was most of what a short command's line
 // cost. A long piece goes into the line at once. The text line and the
@@ -251,33 +277,8 @@ protected:
             return;
         }
         room(size);
-        copy(gathered_ + count_, text, size);
+        copySmall(gathered_ + count_, text, size);
         count_ += size;
-    }
-    // A piece is mostly a name or a short value: copied by two moves that
-    // overlap rather than by a call.
-    static void copy(char* to, const char* from, size_t size) {
-        if (size >= 8 && size <= 16) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + size - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + size - 8, &tail, 8);
-        } else if (size >= 4 && size < 8) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + size - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + size - 4, &tail, 4);
-        } else if (size < 4) {
-            if (size == 0) return;
-            // The first, the last and the one between (for three).
-            to[0] = from[0];
-            to[size - 1] = from[size - 1];
-            to[size / 2] = from[size / 2];
-        } else {
-            std::memcpy(to, from, size);
-        }
     }
     // As std::to_string writes it.
     void number(int n) {
@@ -311,6 +312,24 @@ protected:
     size_t count_ = 0;
 };
 
+// A value as formatValue shows it, by either writer of the text line's pieces.
+template <class Pieces>
+inline __attribute__((always_inline)) void putValue(Pieces& text, const Value& value) {
+    switch (value.type) {
+        case DATATYPE_INT:
+            text.number(value.intValue);
+            return;
+        case DATATYPE_STRING:
+            text.put('"');
+            text.shown(value.stringValue, true);
+            text.put('"');
+            return;
+        case DATATYPE_DOUBLE:
+            break;
+    }
+    text.put(formatValue(value));
+}
+
 // The text line's pieces: the arrow, separators, names, numbers, short
 // plain values.
 class TextPieces : public GatheredLine {
@@ -327,25 +346,58 @@ public:
         flush();
         appendEscaped(line_, text, escapeQuote);
     }
-    // As formatValue shows it.
-    void value(const Value& value) {
-        switch (value.type) {
-            case DATATYPE_INT:
-                number(value.intValue);
-                return;
-            case DATATYPE_STRING:
-                put('"');
-                shown(value.stringValue, true);
-                put('"');
-                return;
-            case DATATYPE_DOUBLE:
-                break;
-        }
-        put(formatValue(value));
-    }
+    void value(const Value& value) { putValue(*this, value); }
 
 private:
     static_assert(SHORT_SHOWN <= ROOM, "a short text fits among the gathered pieces");
+};
+
+// The text line of a command whose pieces are all short, as a script's
+// lines mostly are, written on the stack in room judged once to hold the
+// whole line (textLineBound): no piece checks for room of its own. A text
+// that asks for an escape spoils the line (plain() turns false), which is
+// then written again by TextPieces; what was written stays in bounds.
+class BoundedText {
+public:
+    static constexpr size_t ROOM = SHORT_TEXT_LINE;
+
+    // Writes to `to`, which has room for ROOM bytes.
+    explicit BoundedText(char* to) : text_(to), at_(to) {}
+    bool plain() const { return plain_; }
+    size_t size() const { return static_cast<size_t>(at_ - text_); }
+
+    void put(char c) { *at_++ = c; }
+    void put(const char* text, size_t size) {
+        copySmall(at_, text, size);
+        at_ += size;
+    }
+    template <size_t N>
+    void put(const char (&text)[N]) {
+        std::memcpy(at_, text, N - 1);
+        at_ += N - 1;
+    }
+    void put(const std::string& text) { put(text.data(), text.size()); }
+    void number(int n) {
+        if (n >= 0 && n < 10) {
+            *at_++ = static_cast<char>('0' + n);
+            return;
+        }
+        at_ = std::to_chars(at_, at_ + INT_ROOM, n).ptr;
+    }
+    void shown(const std::string& text, bool) {
+        if (!copyIfPlain<false>(at_, text.data(), text.size())) plain_ = false;
+        at_ += text.size();
+    }
+    void value(const Value& value) { putValue(*this, value); }
+
+    // What a piece may take at most.
+    static constexpr size_t INT_ROOM = 11;     // -2147483648
+    static constexpr size_t DOUBLE_ROOM = 32;  // "%.17g" of any double, with room to spare
+
+private:
+    char* const text_;
+    char* at_;
+    bool plain_ = true;
 };
 
 std::string channelWriteLabel(const ChannelWrite& write) {
@@ -643,10 +695,9 @@ std::string formatText(const Outcome& outcome, bool color) {
 
 namespace {
 
-template <class Values>
-void appendTextOf(std::string& line, const Outcome& outcome, const std::string& command, const Values& values,
-                  bool color) {
-    TextPieces text(line);
+// The text line's layout, for either writer of its pieces.
+template <class Pieces, class Values>
+void layTextLine(Pieces& text, const Outcome& outcome, const std::string& command, const Values& values, bool color) {
     switch (outcome.kind) {
         case Outcome::Kind::Command:
             text.shown(command, false);
@@ -668,12 +719,19 @@ void appendTextOf(std::string& line, const Outcome& outcome, const std::string& 
         text.put(outcome.meaning);
     }
     if (paintResult) text.put(RESET);
-    const char* separator = "   ";
+    bool first = true;
+    const auto separate = [&] {
+        if (first)
+            text.put("   ");
+        else
+            text.put("  ");
+        first = false;
+    };
     // A value may be a megabyte of reply: it goes into the line in place.
     for (const auto& v : values) {
         const std::string& name = nameOf(v);
         const bool paint = color && outcome.isNegativeStatus(name);
-        text.put(separator);
+        separate();
         if (paint) text.put(RED);
         text.put(name);
         text.put('=');
@@ -683,20 +741,63 @@ void appendTextOf(std::string& line, const Outcome& outcome, const std::string& 
             text.put(meaning->value.stringValue);
         }
         if (paint) text.put(RESET);
-        separator = "  ";
     }
     if (outcome.kind == Outcome::Kind::Poll) {
         if (outcome.deliveries.empty()) text.put("   nothing delivered");
         for (const ChannelDelivery& d : outcome.deliveries) {
-            text.put(separator);
+            separate();
             text.put("ch");
             text.number(d.channelIndex + 1);
             text.put('=');
             text.value(d.value);
-            separator = "  ";
         }
     }
     if (outcome.cancelled) text.put("   (cancelled)");
+}
+
+// Whether the text line of `outcome` fits BoundedText whatever its plain
+// texts hold: a command's line of short texts. Channel writes and polls
+// are few and take TextPieces.
+template <class Values>
+bool fitsBoundedText(const Outcome& outcome, const std::string& command, const Values& values) {
+    constexpr size_t PAINT = sizeof RED - 1 + sizeof RESET - 1;
+    if (outcome.kind != Outcome::Kind::Command || command.size() > SHORT_SHOWN) return false;
+    size_t bound = command.size() + 4 + BoundedText::INT_ROOM + 1 + outcome.meaning.size() + PAINT +
+                   sizeof "   (cancelled)" - 1;
+    for (const auto& v : values) {
+        const Value& value = valueOf(v);
+        size_t shown = BoundedText::INT_ROOM;
+        if (value.type == DATATYPE_DOUBLE) shown = BoundedText::DOUBLE_ROOM;
+        if (value.type == DATATYPE_STRING) {
+            if (value.stringValue.size() > SHORT_SHOWN) return false;
+            shown = value.stringValue.size() + 2;
+        }
+        bound += 3 + PAINT + nameOf(v).size() + 1 + shown;
+        if (const NamedValue* meaning = findNamed(outcome.statusMeanings, nameOf(v)))
+            bound += 1 + meaning->value.stringValue.size();
+    }
+    return bound <= BoundedText::ROOM;
+}
+
+template <class Values>
+size_t writeBoundedText(char* to, const Outcome& outcome, const std::string& command, const Values& values,
+                        bool color) {
+    if (!fitsBoundedText(outcome, command, values)) return 0;
+    BoundedText text(to);
+    layTextLine(text, outcome, command, values, color);
+    return text.plain() ? text.size() : 0;
+}
+
+template <class Values>
+void appendTextOf(std::string& line, const Outcome& outcome, const std::string& command, const Values& values,
+                  bool color) {
+    char bounded[SHORT_TEXT_LINE];
+    if (const size_t size = writeBoundedText(bounded, outcome, command, values, color)) {
+        line.append(bounded, size);
+        return;
+    }
+    TextPieces text(line);
+    layTextLine(text, outcome, command, values, color);
     text.finish();
 }
 
@@ -784,6 +885,10 @@ void appendText(std::string& line, const Outcome& outcome, bool color) {
 
 void appendText(std::string& line, const ShownOutcome& shown, bool color) {
     appendTextOf(line, shown.outcome, shown.command, shown.values, color);
+}
+
+size_t writeShortText(char* to, const ShownOutcome& shown, bool color) {
+    return writeBoundedText(to, shown.outcome, shown.command, shown.values, color);
 }
 
 std::string formatJson(const Outcome& outcome) {

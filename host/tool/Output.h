@@ -2,6 +2,7 @@
 // object per line for programs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ void appendText(std::string& line, const Outcome& outcome, bool color);
 
 // The same for an outcome whose command and values stand elsewhere.
 void appendText(std::string& line, const ShownOutcome& shown, bool color);
+
+// The most a short text line takes (see writeShortText).
+constexpr size_t SHORT_TEXT_LINE = 512;
+// A command's text line written to `to` (room for SHORT_TEXT_LINE bytes)
+// when its texts are short and need no escape, as most command lines'
+// are: its length. 0 for any other line, which appendText writes (what
+// `to` holds then means nothing).
+size_t writeShortText(char* to, const ShownOutcome& shown, bool color);
 
 // One JSON object without a line break.
 std::string formatJson(const Outcome& outcome);

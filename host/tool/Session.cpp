@@ -1,12 +1,19 @@
 #include "tool/Session.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <typeinfo>
+
+#if defined(__GLIBCXX__)
+#include <ext/stdio_sync_filebuf.h>
+#endif
 
 #include "tool/CommandArguments.h"
 #include "tool/CommandForms.h"
@@ -58,18 +65,42 @@ void Session::printJsonLine(const std::string& json) {
     lineWritten();
 }
 
-void Session::writeOut(const std::string& text) {
+void Session::writeOut(const char* text, size_t size) {
     // What operator<< does around the buffer's own call (the stream's state,
     // a tied stream, padding, unitbuf) is settled by one look when none of
     // it is in play, as on standard output.
     std::streambuf* buffer = out_.rdbuf();
     if (buffer == nullptr || !out_.good() || out_.tie() != nullptr || out_.width() != 0 ||
         (out_.flags() & std::ios_base::unitbuf) != 0) {
-        out_ << text;
+        out_ << std::string_view(text, size);
         return;
     }
-    const std::streamsize size = static_cast<std::streamsize>(text.size());
-    if (buffer->sputn(text.data(), size) != size) out_.setstate(std::ios_base::badbit);
+#if defined(__GLIBCXX__) && defined(__GLIBC__)
+    // std::cout in step with stdio hands every piece to fwrite, which takes
+    // the stream's lock for it; the session is the one thread that writes
+    // there, so the piece goes to the same FILE without the lock.
+    if (buffer != stdioBuffer_) {
+        stdioBuffer_ = buffer;
+        stdioFile_ = nullptr;
+        if (typeid(*buffer) == typeid(__gnu_cxx::stdio_sync_filebuf<char>))
+            stdioFile_ = static_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(buffer)->file();
+    }
+    if (std::FILE* file = stdioFile_) {
+        // As putc_unlocked puts a byte: straight into the FILE's buffer
+        // while it shows room for all. A line-buffered or unbuffered FILE
+        // never shows any, so that its own rules see every write.
+        const std::ptrdiff_t room = file->_IO_write_end - file->_IO_write_ptr;
+        if (room >= static_cast<std::ptrdiff_t>(size)) {
+            std::memcpy(file->_IO_write_ptr, text, size);
+            file->_IO_write_ptr += size;
+            return;
+        }
+        if (fwrite_unlocked(text, 1, size, file) != size) out_.setstate(std::ios_base::badbit);
+        return;
+    }
+#endif
+    const std::streamsize count = static_cast<std::streamsize>(size);
+    if (buffer->sputn(text, count) != count) out_.setstate(std::ios_base::badbit);
 }
 
 void Session::report(Outcome& outcome) {
@@ -90,11 +121,38 @@ void Session::report(Outcome& outcome, const std::string& command, const std::ve
         if (outcome.kind == Outcome::Kind::Command) outcome.meaning = hostResultMeaning(command, outcome.result);
     }
     if (outcome.failed()) anyFailed_ = true;
-    // Built in storage kept from line to line, unless it held a long reply.
+    // The line's storage is kept from line to line, unless it held a long reply.
+    if (line_.capacity() > 64 * 1024) {
+        line_.clear();
+        line_.shrink_to_fit();
+    }
+    const ShownOutcome shown{outcome, command, values};
+    // A command's short text line goes out from the stack with its end, in
+    // one write, without being built in the line's storage first.
+    size_t shortLine = 0;
+    char text[SHORT_TEXT_LINE + 1];
+    if (!style_.json && !style_.timing && collecting_ == nullptr && reporting_)
+        shortLine = writeShortText(text, shown, style_.color);
+    if (shortLine != 0) {
+        text[shortLine] = '\n';
+        writeOut(text, shortLine + 1);
+    } else {
+        reportLine(outcome, shown);
+    }
+    // A line that Ctrl-C cut short is seen at once: a second Ctrl-C ends
+    // the process without flushing it.
+    if (outcome.cancelled)
+        out_.flush();
+    else
+        lineWritten();
+    if (hooks_.shortWrite && hooks_.shortWrite())
+        std::cerr << "comm-host: the send was cut short: the port took only part of the bytes within the wait\n";
+    if (hooks_.portGone && hooks_.portGone()) portFailed_ = true;
+}
+
+void Session::reportLine(const Outcome& outcome, const ShownOutcome& shown) {
     std::string& line = line_;
     line.clear();
-    if (line.capacity() > 64 * 1024) line.shrink_to_fit();
-    const ShownOutcome shown{outcome, command, values};
     if (style_.json)
         appendJson(line, shown);
     else
@@ -110,15 +168,6 @@ void Session::report(Outcome& outcome, const std::string& command, const std::ve
         line += '\n';
         writeOut(line);
     }
-    // A line that Ctrl-C cut short is seen at once: a second Ctrl-C ends
-    // the process without flushing it.
-    if (outcome.cancelled)
-        out_.flush();
-    else
-        lineWritten();
-    if (hooks_.shortWrite && hooks_.shortWrite())
-        std::cerr << "comm-host: the send was cut short: the port took only part of the bytes within the wait\n";
-    if (hooks_.portGone && hooks_.portGone()) portFailed_ = true;
 }
 
 void Session::runDriver(const std::string& command, Outcome& outcome, bool clocked) {

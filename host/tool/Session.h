@@ -2,6 +2,7 @@
 // against it as the HMI does, and reports each outcome.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -111,13 +112,16 @@ private:
     void report(Outcome& outcome, const std::string& command, const std::vector<ShownValue>& values);
     // The same with the outcome's own values.
     void report(Outcome& outcome);
+    // The line of `shown` built in line_ and written (or kept for :poll).
+    void reportLine(const Outcome& outcome, const ShownOutcome& shown);
     bool runDirective(const std::string& line, const std::string& where);
     bool declare(const std::string& argument, const std::string& where);
     bool usageError(const std::string& message, const std::string& where);
     void note(const std::string& message, const std::string& where);
     void printJsonLine(const std::string& json);
     // `text` onto out_, as out_ << text writes it.
-    void writeOut(const std::string& text);
+    void writeOut(const std::string& text) { writeOut(text.data(), text.size()); }
+    void writeOut(const char* text, size_t size);
     // A line has been written: out at once if each line is to be.
     void lineWritten() {
         if (flushing_ == Flushing::EachLine) out_.flush();
@@ -153,6 +157,10 @@ private:
     std::vector<std::string_view> storedNames_;
     StoredNamesRead storedRead_;
     std::string line_;  // the outcome's line
+    // The C library's stream under out_'s buffer when that is the one
+    // std::cout has in step with stdio, for the buffer it was found for.
+    std::streambuf* stdioBuffer_ = nullptr;
+    std::FILE* stdioFile_ = nullptr;
     // A command line's outcome and cut, in storage kept from line to line.
     Outcome lineOutcome_;
     std::optional<CutString> lineCut_;

@@ -55,16 +55,35 @@ void VariableHost::forget(const std::string& name) {
 
 void VariableHost::reindex() {
     few_.clear();
-    for (std::uint64_t& bits : firstBytes_) bits = 0;
+    for (unsigned char& begins : firstBytes_) begins = 0;
+    const bool few = variables_.size() <= FEW_VARIABLES;
     for (Entry& entry : variables_) {
-        const auto first = static_cast<unsigned char>(entry.first.c_str()[0]);
-        firstBytes_[first / 64] |= std::uint64_t{1} << (first % 64);
+        unsigned char& begins = firstBytes_[static_cast<unsigned char>(entry.first.c_str()[0])];
+        if (few) {
+            if (begins == 0) begins = static_cast<unsigned char>(few_.size() + 1);
+            few_.push_back(&entry);
+        } else {
+            begins = 1;
+        }
     }
-    if (variables_.size() > FEW_VARIABLES) return;
-    for (Entry& entry : variables_) few_.push_back(&entry);
 }
 
-VariableHost::Entry* VariableHost::entryInTree(const char* name) { return host_variables::findEntry(variables_, name); }
+// Both out of line, so that a call for an argument that is no name returns
+// without what a look-up needs set up, and one among a few names without
+// what the table's needs.
+__attribute__((noinline)) VariableHost::Entry* VariableHost::entryInTree(const char* name) {
+    return host_variables::findEntry(variables_, name);
+}
+
+__attribute__((noinline)) VariableHost::Entry* VariableHost::entryNamed(const char* name, size_t from) {
+    if (few_.empty()) return entryInTree(name);
+    for (size_t i = from; i < few_.size(); ++i) {
+        Entry* entry = few_[i];
+        if (entry->first.c_str()[0] != name[0]) break;
+        if (sameName(entry->first, name)) return entry;
+    }
+    return nullptr;
+}
 
 const Value* VariableHost::find(const std::string& name) const {
     const auto it = variables_.find(name);
@@ -75,11 +94,6 @@ std::vector<NamedValue> VariableHost::all() const {
     std::vector<NamedValue> result;
     for (const auto& [name, value] : variables_) result.push_back({name, value});
     return result;
-}
-
-void VariableHost::beginRecording() {
-    stored_.clear();
-    deliveries_.clear();
 }
 
 std::vector<NamedValue> VariableHost::stored() const {

@@ -3,7 +3,7 @@
 // stored and what a poll delivered, so that both can be shown.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +39,10 @@ public:
     std::vector<NamedValue> all() const;
 
     // Forgets what was stored and delivered so far.
-    void beginRecording();
+    void beginRecording() {
+        stored_.clear();
+        deliveries_.clear();
+    }
     // Variables stored since beginRecording, in the order first stored, with
     // their values now.
     std::vector<NamedValue> stored() const;
@@ -83,14 +86,15 @@ private:
     }
     Entry* entryOf(const char* name) {
         if (name == nullptr) return nullptr;
-        // Most arguments (data, numbers) begin with no name's first byte.
-        const auto first = static_cast<unsigned char>(name[0]);
-        if (((firstBytes_[first / 64] >> (first % 64)) & 1u) == 0) return nullptr;
-        if (few_.size() != variables_.size()) return entryInTree(name);
-        for (Entry* entry : few_)
-            if (sameName(entry->first, name)) return entry;
-        return nullptr;
+        // Most arguments (data, numbers) begin with no name's first byte:
+        // told so here, before anything else of the call is set up.
+        const unsigned begins = firstBytes_[static_cast<unsigned char>(name[0])];
+        if (begins == 0) return nullptr;
+        return entryNamed(name, begins - 1);
     }
+    // The entry of a name that begins as one does, or none; `from` is
+    // where the names that begin so stand in few_ (when it holds them all).
+    Entry* entryNamed(const char* name, size_t from);
     Entry* entryInTree(const char* name);
     // strcmp(name.c_str(), text) == 0, without the call.
     static bool sameName(const std::string& name, const char* text) {
@@ -109,7 +113,10 @@ private:
     // look-ups (one for every argument of every command) go through
     // without the tree's string compares; empty for a larger table.
     std::vector<Entry*> few_;
-    std::uint64_t firstBytes_[4] = {};  // a bit for the first byte of every name
+    // For every byte: 0 when no name begins with it; else 1 + the place in
+    // few_ of the first name that does (names that begin alike stand
+    // together there, in the table's order), or 1 when few_ is empty.
+    unsigned char firstBytes_[256] = {};
     size_t generation_ = 0;
     // Variables stored since beginRecording, first store first. A table
     // entry stays where it is until it is forgotten, so a record points at
