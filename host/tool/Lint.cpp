@@ -196,18 +196,7 @@ std::vector<std::string> Linter::check(const std::string& line, std::optional<Cu
 
 namespace {
 
-// Of a list longer than any form only the count and the last are wanted.
-constexpr size_t MOST_ARGUMENTS = MOST_FORM_ARGUMENTS;
-
 bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // isspace in the C locale
-
-// A view's parts, left unset until written: the pieces of a line are set one
-// by one as they are cut.
-struct Piece {
-    const char* data;
-    size_t size;
-    std::string_view view() const { return {data, size}; }
-};
 
 }  // namespace
 
@@ -245,33 +234,30 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
             c.status = CutCommand::Status::None;
             continue;
         }
-        // The arguments as the driver cuts them at ",", untrimmed (only the
-        // first `count` are set).
-        Piece items[MOST_ARGUMENTS];
-        size_t count = 0;
+        // The commas of most commands' arguments are found at once, not one
+        // call to memchr each; they give the count before the arguments are
+        // read, so that the form is known and each argument is cut, trimmed
+        // and checked in one pass.
         const char* from = c.args.data();
         const char* const end = from + c.args.size();
-        // The commas of most commands' arguments are found at once, not one
-        // call to memchr each.
         const bool shortArguments = c.args.size() <= MOST_BITS;
-        std::uint64_t commas = shortArguments ? bitsOf(c.args, ',') : 0;
-        for (;;) {
-            const char* comma = nullptr;
-            if (!shortArguments) {
-                comma = static_cast<const char*>(std::memchr(from, ',', static_cast<size_t>(end - from)));
-            } else if (commas != 0) {
-                comma = c.args.data() + __builtin_ctzll(commas);
-                commas &= commas - 1;
+        std::uint64_t commas = 0;
+        size_t count = 1;
+        const char* lastComma = nullptr;
+        if (shortArguments) {
+            commas = bitsOf(c.args, ',');
+            for (std::uint64_t left = commas; left != 0; left &= left - 1) ++count;
+            if (commas != 0) lastComma = from + (63 - __builtin_clzll(commas));
+        } else {
+            for (const char* at = from;
+                 (at = static_cast<const char*>(std::memchr(at, ',', static_cast<size_t>(end - at)))) != nullptr;
+                 ++at) {
+                ++count;
+                lastComma = at;
             }
-            const std::string_view piece(from, static_cast<size_t>((comma != nullptr ? comma : end) - from));
-            if (count < MOST_ARGUMENTS) items[count] = {piece.data(), piece.size()};
-            ++count;
-            if (comma == nullptr) {
-                c.lastArgument = piece;
-                break;
-            }
-            from = comma + 1;
         }
+        c.lastArgument =
+            lastComma == nullptr ? c.args : std::string_view(lastComma + 1, static_cast<size_t>(end - lastComma - 1));
         c.argumentCount = count;
         // The session reads the status from here rather than from the form again.
         c.status = forms->statusCount != 0 && count == forms->statusCount ? CutCommand::Status::Last
@@ -290,21 +276,31 @@ void Linter::checkCommand(CutString& cut, std::vector<std::string>& warnings) co
         // keeps for the session (a chain's commands each write over it).
         cut.arguments.resize(count);
         std::string_view* const trimmedItems = cut.arguments.data();
-        // The loops over the arguments are not unrolled: their code stays
-        // small, and so stays in the instruction cache beside the session's
-        // and the driver's (callgrind's cache model: about half the misses).
-#pragma GCC unroll 1
-        for (size_t i = 0; i < count; ++i) trimmedItems[i] = trimmedArgument(items[i].view());
+        // The loop over the arguments is not unrolled: its code stays small,
+        // and so stays in the instruction cache beside the session's and the
+        // driver's (callgrind's cache model: about half the misses).
 #pragma GCC unroll 1
         for (size_t i = 0; i < count; ++i) {
-            const std::string_view item = trimmedItems[i];
+            // The argument as the driver cuts it at ",", untrimmed.
+            const char* comma = end;
+            if (i + 1 < count) {
+                if (shortArguments) {
+                    comma = c.args.data() + __builtin_ctzll(commas);
+                    commas &= commas - 1;
+                } else {
+                    comma = static_cast<const char*>(std::memchr(from, ',', static_cast<size_t>(end - from)));
+                }
+            }
+            const std::string_view raw(from, static_cast<size_t>(comma - from));
+            from = comma + 1;
+            const std::string_view item = trimmedArgument(raw);
+            trimmedItems[i] = item;
             switch (static_cast<ArgumentKind>(form[i])) {
                 case ArgumentKind::Output:
                     if (typeOf(item) == nullptr && looksLikeName(item)) warnUndeclared(warnings, keyword, i, item);
                     break;
                 case ArgumentKind::Number: {
                     // The driver cuts at "," without trimming what stands before it.
-                    const std::string_view raw = items[i].view();
                     if (i + 1 < count && !raw.empty() && blank(raw.back()))
                         warnArgument(warnings, keyword, i,
                                      {": a blank before the ',' in a numeric argument ('", raw, "')"});
