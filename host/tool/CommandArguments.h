@@ -93,17 +93,10 @@ struct StatusArgument {
 std::vector<StatusArgument> statusArgumentsWithKeywords(const std::string& commandString);
 // The same from a string already cut.
 std::vector<StatusArgument> statusArgumentsOf(const CutString& cut);
-// The keyword whose status form was looked up last, and that form's
-// number of arguments; a caller may keep it from one string to the next.
-struct KnownStatusForm {
-    bool known = false;
-    std::string keyword;
-    size_t count = 0;
-};
 // The same, each handed to `visit(keyword, name)` as views of the string, in
 // order; nothing is built for it.
 template <typename Visit>
-void forEachStatusArgument(const CutString& cut, Visit visit, KnownStatusForm* kept = nullptr);
+void forEachStatusArgument(const CutString& cut, Visit visit);
 
 // The index of the first argument of the string (chained commands included,
 // counted across them) that is exactly `name`, trimmed; SIZE_MAX when none is.
@@ -147,12 +140,12 @@ bool lastOfArguments(const CutCommand& command, size_t count, std::string_view& 
 }  // namespace detail
 
 template <typename Visit>
-void forEachStatusArgument(const CutString& cut, Visit visit, KnownStatusForm* kept) {
-    // A chain, and a run of lines, mostly repeat their keyword: the form is
-    // looked up again only for another one.
-    std::string_view knownKeyword = kept != nullptr && kept->known ? std::string_view(kept->keyword) : std::string_view();
-    size_t count = kept != nullptr ? kept->count : 0;
-    bool known = kept != nullptr && kept->known;
+void forEachStatusArgument(const CutString& cut, Visit visit) {
+    // A chain mostly repeats its keyword: the form is looked up again only
+    // for another one.
+    std::string_view knownKeyword;
+    size_t count = 0;
+    bool known = false;
     for (const CutCommand& command : cut.commands) {
         if (!known || command.name != knownKeyword) {
             knownKeyword = command.name;
@@ -161,11 +154,6 @@ void forEachStatusArgument(const CutString& cut, Visit visit, KnownStatusForm* k
         }
         std::string_view name;
         if (count != 0 && detail::lastOfArguments(command, count, name)) visit(command.name, name);
-    }
-    if (kept != nullptr && known && (!kept->known || kept->keyword != knownKeyword)) {
-        kept->keyword.assign(knownKeyword.data(), knownKeyword.size());
-        kept->count = count;
-        kept->known = true;
     }
 }
 

@@ -100,45 +100,12 @@ void appendEscaped(std::string& out, const std::string& text, bool escapeQuote) 
     });
 }
 
-// Whether the `size` bytes at `bytes` (a short text) are all plain
-// (escape_runs::isPlain): sixteen a step where the machine has them, eight
-// or four otherwise, the last step reading again what the one before read
-// where the length is no multiple of it.
-template <bool DelIsPlain>
-bool allPlain(const char* bytes, size_t size) {
-#if defined(__SSE2__)
-    if (size >= 16) {
-        const auto stops = [](const char* at) {
-            return escape_runs::stops16<DelIsPlain>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-        };
-        for (size_t i = 0; i + 16 < size; i += 16)
-            if (stops(bytes + i) != 0) return false;
-        return stops(bytes + size - 16) == 0;
-    }
-#endif
-    std::uint64_t x;
-    if (size >= 8) {
-        for (size_t i = 0; i + 8 < size; i += 8) {
-            std::memcpy(&x, bytes + i, sizeof x);
-            if (escape_runs::stops8<DelIsPlain>(x) != 0) return false;
-        }
-        std::memcpy(&x, bytes + size - 8, sizeof x);
-        return escape_runs::stops8<DelIsPlain>(x) == 0;
-    }
-    if (size >= 4) {
-        std::uint32_t low, high;
-        std::memcpy(&low, bytes, sizeof low);
-        std::memcpy(&high, bytes + size - 4, sizeof high);
-        x = low | (std::uint64_t{high} << 32);
-        return escape_runs::stops8<DelIsPlain>(x) == 0;
-    }
-    for (size_t i = 0; i < size; ++i)
-        if (!escape_runs::isPlain<DelIsPlain>(static_cast<unsigned char>(bytes[i]))) return false;
-    return true;
-}
-
-// The same while the bytes are copied to `to` (room for `size`): what a
-// line puts in is read once. What was copied is of no use when they are not.
+// Whether the `size` bytes at `from` (a short text) are all plain
+// (escape_runs::isPlain), copied to `to` (room for `size`) as they are
+// read, so that what a line puts in is read once: sixteen a step where the
+// machine has them, eight or four otherwise, the last step reading again
+// what the one before read where the length is no multiple of it. What was
+// copied is of no use when they are not.
 template <bool DelIsPlain>
 bool copyIfPlain(char* to, const char* from, size_t size) {
 #if defined(__SSE2__)
@@ -186,15 +153,14 @@ bool copyIfPlain(char* to, const char* from, size_t size) {
 // the escaper's loop for them cost more than the copy.
 constexpr size_t SHORT_SHOWN = 64;
 
-bool shortAndPlain(const std::string& text) {
-    return text.size() <= SHORT_SHOWN && allPlain<false>(text.data(), text.size());
-}
-
 void appendShown(std::string& out, const std::string& text, bool escapeQuote) {
-    if (shortAndPlain(text))
-        out.append(text);
-    else
-        appendEscaped(out, text, escapeQuote);
+    if (text.size() <= SHORT_SHOWN) {
+        const size_t at = out.size();
+        out.resize(at + text.size());
+        if (copyIfPlain<false>(&out[at], text.data(), text.size())) return;
+        out.resize(at);
+    }
+    appendEscaped(out, text, escapeQuote);
 }
 
 std::string escaped(const std::string& text, bool escapeQuote) {
